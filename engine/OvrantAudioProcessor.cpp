@@ -1,8 +1,36 @@
 #include "engine/OvrantAudioProcessor.h"
 
-OvrantAudioProcessor::OvrantAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+#include "engine/XmlSur.h"
+
+namespace
 {
+constexpr int noteNeutre = 36;
+constexpr int versionEtat = 2;
+const char* const suffixesEq[5] = { "On", "Type", "Freq", "Gain", "Q" };
+
+// Stored distortion types of states before version 2, in the new choice order.
+constexpr int conversionDistType[5] = { 0, 3, 1, 4, 2 };
+} // namespace
+
+OvrantAudioProcessor::OvrantAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parametres (*this, nullptr, "Ovrant", creerParametres())
+{
+    for (int i = 0; i < P::nombre; ++i)
+    {
+        valeurs[i] = parametres.getRawParameterValue (P::texte ((P::Id) i));
+        jassert (valeurs[i] != nullptr);
+    }
+
+    // Blocks before the first prepareToPlay run as if it had been called at 48 kHz.
+    preparerEtages (48000.0);
+    setLatencySamples (Limiteur::anticipation (48000.0));
+
+    for (int n = 0; n < 8; ++n)
+        for (int s = 0; s < 5; ++s)
+            valeursEq[n][s] = parametres.getRawParameterValue (idBandeEq (n, suffixesEq[s]));
+
+    gestionFormats.registerBasicFormats();
 }
 
 OvrantAudioProcessor::~OvrantAudioProcessor() = default;
@@ -16,6 +44,419 @@ bool OvrantAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) co
 {
     const auto sortie = layout.getMainOutputChannelSet();
     return sortie == juce::AudioChannelSet::mono() || sortie == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void OvrantAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    preparerEtages (sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 48000.0);
+
+    if (limiteur.longueur != getLatencySamples())
+        setLatencySamples (limiteur.longueur);
+}
+
+void OvrantAudioProcessor::preparerEtages (double taux)
+{
+    tauxEchantillonnage = taux;
+    filtreEcoute.effacer();
+
+    voixClic.preparer (taux);
+    voixEchantillon.preparer (taux);
+    voixKick.preparer (taux);
+    voixSub.preparer (taux);
+
+    rumble.preparer (taux);
+    rampeRumble = active (P::rumOn) ? 1.0f : 0.0f;
+    rumbleVide = true;
+
+    distorsion.preparer (taux);
+    multibande.preparer (taux);
+    egaliseur.preparer (taux);
+    limiteur.preparer (taux);
+
+    coefDecalage = (float) std::exp (-1000.0 / taux);
+    derniereSomme = decalage = 0.0f;
+}
+
+void OvrantAudioProcessor::lireParametres (Bloc& bloc, int bande)
+{
+    using namespace P;
+
+    voixClic.regler (valeur (clicType), valeur (clicTone), valeur (clicLength), valeur (clicLevel), active (clicOn));
+    voixEchantillon.regler (valeur (echPitch), valeur (echStart), valeur (echDecay), valeur (echTone),
+                            valeur (echLevel), active (echOn));
+    voixKick.regler (valeur (kickStart), valeur (kickEnd), valeur (kickSweep), valeur (kickCurve),
+                     valeur (kickHold), valeur (kickDecay), valeur (kickSat), valeur (kickLevel), active (kickOn));
+    voixSub.regler (valeur (subAttack), valeur (subHold), valeur (subDecay), valeur (subDrive), active (subOct),
+                    valeur (subLevel), active (subOn));
+
+    rumble.regler (valeur (rumTime), valeur (rumFeedback), valeur (rumTone), valeur (rumDrive), valeur (rumDuck),
+                   valeur (rumLevel));
+    distorsion.regler (valeur (distType), valeur (distDrive), valeur (distDyn), valeur (distTone), valeur (distMix),
+                       valeur (distOut), valeur (distChar), valeur (distVoicing));
+
+    const float bandesMb[3][3] = { { valeur (mbLowThr), valeur (mbLowRatio), valeur (mbLowGain) },
+                                   { valeur (mbMidThr), valeur (mbMidRatio), valeur (mbMidGain) },
+                                   { valeur (mbHighThr), valeur (mbHighRatio), valeur (mbHighGain) } };
+    multibande.regler (bandesMb, valeur (mbLowX), valeur (mbHighX), valeur (mbAttack), valeur (mbRelease));
+
+    BandeEq bandes[Egaliseur::nombreBandes];
+    for (int n = 0; n < Egaliseur::nombreBandes; ++n)
+    {
+        bandes[n].actif = valeursEq[n][0]->load (std::memory_order_relaxed) > 0.5f;
+        bandes[n].type = (int32_t) valeursEq[n][1]->load (std::memory_order_relaxed);
+        bandes[n].frequence = valeursEq[n][2]->load (std::memory_order_relaxed);
+        bandes[n].gain = valeursEq[n][3]->load (std::memory_order_relaxed);
+        bandes[n].q = valeursEq[n][4]->load (std::memory_order_relaxed);
+    }
+    egaliseur.regler (bandes);
+
+    if (bande >= 0 && bande < Egaliseur::nombreBandes)
+        filtreEcoute.regler (TypeSvf::passeBande, bandes[bande].frequence, 6.0f, 0.0f, tauxEchantillonnage);
+
+    bloc.limOn = active (limOn);
+    limiteur.regler (bloc.limOn, valeur (limDrive), valeur (limCeiling), valeur (limRelease));
+
+    bloc.distPos = (int) valeur (distPos);
+    bloc.eqPos = (int) valeur (eqPos);
+    bloc.distOn = active (distOn);
+    bloc.rumOn = active (rumOn);
+    bloc.mbOn = active (mbOn);
+    bloc.eqOn = active (eqOn);
+
+    bloc.pasRampe = 1.0f / (float) std::max (0.01 * tauxEchantillonnage, 1.0);
+    bloc.pasFondu = (float) (1.0 / std::max (0.005 * tauxEchantillonnage, 1.0));
+}
+
+void OvrantAudioProcessor::declencherNote (int note, float velocite, const Echantillon* e)
+{
+    const float g = 1.0f - (1.0f - velocite) * valeur (P::velSens);
+    const float r = active (P::kickKey) ? std::pow (2.0f, (float) (note - noteNeutre) / 12.0f) : 1.0f;
+
+    decalage = derniereSomme;
+    voixClic.declencher (g);
+    voixKick.declencher (g, r);
+    voixSub.declencher (g);
+
+    if (e != nullptr)
+        voixEchantillon.declencher (g, *e);
+}
+
+void OvrantAudioProcessor::reinitialiserMoteur()
+{
+    voixClic.arreter();
+    voixEchantillon.arreter();
+    voixKick.arreter();
+    voixSub.arreter();
+
+    rumble.vider();
+    rumbleVide = true;
+
+    distorsion.effacer();
+    multibande.effacer();
+    egaliseur.effacer();
+    filtreEcoute.effacer();
+
+    // A note right after the reset starts from silence.
+    decalage = 0.0f;
+    derniereSomme = 0.0f;
+
+    gainFondu = 1.0f;
+    fonduActif = false;
+}
+
+inline void OvrantAudioProcessor::etageEq (const Bloc& bloc, int etage, float& x) noexcept
+{
+    if (etage != bloc.eqPos)
+        return;
+
+    if (bloc.eqOn)
+        x = egaliseur.traiter (x);
+
+    tamponEq.ecrire (x);
+}
+
+inline void OvrantAudioProcessor::uniteDistorsion (const Bloc& bloc, float& x) noexcept
+{
+    etageEq (bloc, 0, x);
+    if (bloc.distOn)
+        x = distorsion.traiter (x);
+    etageEq (bloc, 1, x);
+}
+
+void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals sansDenormaux;
+
+    Bloc bloc;
+    const int bande = bandeEcoute.load();
+    lireParametres (bloc, bande);
+
+    const bool verrouPris = verrouEchantillon.tryEnter();
+    const Echantillon* ech = verrouPris ? echantillon.get() : nullptr;
+
+    if (declenchement.exchange (false))
+        declencherNote (noteNeutre, 1.0f, ech);
+
+    bloc.masque = masqueSolo.load();
+    bloc.enSolo = (bloc.masque & 0xFu) != 0;
+    bloc.soloRumble = (bloc.masque & (1u << 4)) != 0;
+    bloc.soloDelta = (bloc.masque & (1u << 5)) != 0;
+    bloc.ecouteActive = bande >= 0 && bande < Egaliseur::nombreBandes;
+
+    const int nombre = buffer.getNumSamples();
+    const int canaux = buffer.getNumChannels();
+    float* sortie = canaux > 0 ? buffer.getWritePointer (0) : nullptr;
+    float crete = 0.0f;
+
+    auto evenement = midi.cbegin();
+    const auto finMidi = midi.cend();
+
+    for (int i = 0; i < nombre; ++i)
+    {
+        for (; evenement != finMidi; ++evenement)
+        {
+            const auto m = *evenement;
+            if (m.samplePosition > i)
+                break;
+
+            const uint8_t statut = m.numBytes > 0 ? m.data[0] : 0;
+            const uint8_t d1 = m.numBytes > 1 ? m.data[1] : 0;
+            const uint8_t d2 = m.numBytes > 2 ? m.data[2] : 0;
+
+            if ((statut & 0xF0) == 0x90 && d2 != 0)
+            {
+                fonduActif = false;
+                gainFondu = 1.0f;
+                declencherNote (d1, (float) d2 * (1.0f / 127.0f), ech);
+            }
+            else if ((statut & 0xF0) == 0xB0 && (d1 == 120 || d1 == 123))
+            {
+                fonduActif = true;
+            }
+        }
+
+        float clic = voixClic.traiter();
+        float echant = voixEchantillon.traiter (ech);
+        float kick = voixKick.traiter();
+        float sub = voixSub.traiter (voixKick);
+
+        if (bloc.enSolo)
+        {
+            if ((bloc.masque & 1u) == 0) clic = 0.0f;
+            if ((bloc.masque & 2u) == 0) echant = 0.0f;
+            if ((bloc.masque & 4u) == 0) kick = 0.0f;
+            if ((bloc.masque & 8u) == 0) sub = 0.0f;
+        }
+
+        float x = echant + clic + kick + sub + decalage;
+        decalage *= coefDecalage;
+        derniereSomme = x;
+
+        if (bloc.distPos == 0)
+            uniteDistorsion (bloc, x);
+
+        rampeRumble = bloc.rumOn ? std::min (rampeRumble + bloc.pasRampe, 1.0f)
+                                 : std::max (rampeRumble - bloc.pasRampe, 0.0f);
+        if (rampeRumble > 0.0f)
+        {
+            rumbleVide = false;
+            const float mouille = rumble.traiter (x, voixKick.enveloppeSortie) * rampeRumble;
+            x = bloc.soloRumble ? mouille : x + mouille;
+        }
+        else
+        {
+            if (! rumbleVide)
+                rumble.vider();
+            rumbleVide = true;
+            if (bloc.soloRumble)
+                x = 0.0f;
+        }
+
+        if (bloc.distPos == 1)
+            uniteDistorsion (bloc, x);
+
+        etageEq (bloc, 2, x);
+        tamponMultibande.ecrire (x);
+        if (bloc.mbOn)
+            x = multibande.traiter (x);
+        etageEq (bloc, 3, x);
+
+        if (bloc.distPos == 2)
+            uniteDistorsion (bloc, x);
+
+        if (fonduActif)
+        {
+            gainFondu -= bloc.pasFondu;
+            if (gainFondu > 0.0f)
+            {
+                x *= gainFondu;
+            }
+            else
+            {
+                x = 0.0f;
+                reinitialiserMoteur();
+            }
+        }
+
+        x = limiteur.traiter (x);
+        if (bloc.soloDelta)
+            x = limiteur.delta;
+
+        if (bloc.ecouteActive)
+            x = filtreEcoute.traiter (x);
+
+        if (sortie != nullptr)
+            sortie[i] = x;
+        crete = std::max (crete, std::abs (x));
+    }
+
+    tamponMultibande.publier();
+    tamponEq.publier();
+
+    if (canaux > 1 && nombre > 0)
+        for (int c = 1; c < canaux; ++c)
+            buffer.copyFrom (c, 0, buffer, 0, 0, nombre);
+
+    niveauCrete.store (std::max (niveauCrete.load() * 0.9f, crete));
+    reductionLimiteur.store (active (P::limOn) ? 20.0f * std::log10 (std::max (limiteur.gain, 1e-9f)) : 0.0f);
+    for (int b = 0; b < 3; ++b)
+        reductionBandes[b].store (bloc.mbOn ? multibande.reductions[b] : 0.0f);
+
+    if (verrouPris)
+        verrouEchantillon.exit();
+}
+
+//==============================================================================
+bool OvrantAudioProcessor::chargerEchantillon (const juce::File& fichier)
+{
+    auto nouveau = lireEchantillon (gestionFormats, fichier);
+    if (nouveau == nullptr)
+        return false;
+
+    {
+        const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
+        std::swap (echantillon, nouveau);
+    }
+
+    ++generationEchantillon;
+    return true;
+}
+
+void OvrantAudioProcessor::viderEchantillon()
+{
+    std::unique_ptr<Echantillon> ancien;
+    {
+        const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
+        std::swap (echantillon, ancien);
+    }
+
+    if (ancien != nullptr)
+        ++generationEchantillon;
+}
+
+juce::String OvrantAudioProcessor::nomEchantillon()
+{
+    const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
+    if (echantillon == nullptr)
+        return {};
+
+    const auto& chemin = echantillon->chemin;
+    const int separateur = std::max (chemin.lastIndexOfChar ('/'), chemin.lastIndexOfChar ('\\'));
+    return chemin.substring (separateur + 1);
+}
+
+//==============================================================================
+juce::ValueTree OvrantAudioProcessor::etatComplet()
+{
+    auto copie = parametres.copyState();
+
+    const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
+    copie.setProperty ("sample", echantillon != nullptr ? echantillon->chemin : juce::String(), nullptr);
+    copie.setProperty ("version", versionEtat, nullptr);
+    return copie;
+}
+
+void OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
+{
+    if (! arbre.isValid() || arbre.getType() != parametres.state.getType())
+        return;
+
+    const juce::String chemin = arbre.getProperty ("sample").toString();
+    arbre.removeProperty ("sample", nullptr);
+
+    const int version = arbre.hasProperty ("version") ? (int) arbre.getProperty ("version") : 1;
+    if (version < versionEtat)
+    {
+        for (auto enfant : arbre)
+        {
+            if (enfant.getProperty ("id").toString() != "distType")
+                continue;
+            const int ancien = juce::jlimit (0, 4, juce::roundToInt ((float) (double) enfant.getProperty ("value")));
+            enfant.setProperty ("value", conversionDistType[ancien], nullptr);
+        }
+    }
+    arbre.removeProperty ("version", nullptr);
+
+    // The framework keeps the current value of a parameter the tree lacks; a
+    // restored state means its default.
+    for (auto* p : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr || arbre.getChildWithProperty ("id", ranged->paramID).isValid())
+            continue;
+
+        juce::ValueTree enfant ("PARAM");
+        enfant.setProperty ("id", ranged->paramID, nullptr);
+        enfant.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+        arbre.appendChild (enfant, nullptr);
+    }
+
+    parametres.replaceState (arbre);
+
+    if (chemin.isEmpty() || ! juce::File::isAbsolutePath (chemin) || ! chargerEchantillon (juce::File (chemin)))
+        viderEchantillon();
+
+    ++generationEtat;
+}
+
+void OvrantAudioProcessor::reinitialiser()
+{
+    for (auto* p : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            ranged->beginChangeGesture();
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+            ranged->endChangeGesture();
+        }
+    }
+
+    viderEchantillon();
+}
+
+void OvrantAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    if (auto xml = etatComplet().createXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void OvrantAudioProcessor::setStateInformation (const void* data, int taille)
+{
+    if (data == nullptr || taille <= 8)
+        return;
+
+    const auto* octets = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (octets) != 0x21324356u)
+        return;
+
+    const int longueur = (int) juce::ByteOrder::littleEndianInt (octets + 4);
+    if (longueur <= 0)
+        return;
+
+    const auto texte = juce::String::fromUTF8 (octets + 8, std::min (taille - 8, longueur));
+    if (auto xml = lireXmlSur (texte))
+        appliquerEtat (juce::ValueTree::fromXml (*xml));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

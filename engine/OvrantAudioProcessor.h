@@ -1,7 +1,24 @@
 #pragma once
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/Distorsion.h"
+#include "engine/Echantillon.h"
+#include "engine/Egaliseur.h"
+#include "engine/Identifiants.h"
+#include "engine/Limiteur.h"
+#include "engine/Multibande.h"
+#include "engine/Parametres.h"
+#include "engine/Rumble.h"
+#include "engine/TamponCirculaire.h"
+#include "engine/Voix.h"
+
+#include <atomic>
+#include <memory>
+
+// The kick synthesiser's audio processor. The engine is mono: it renders
+// channel 0 and copies it to every other output channel.
 class OvrantAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -9,12 +26,14 @@ public:
     ~OvrantAudioProcessor() override;
 
     const juce::String getName() const override { return "Ovrant"; }
-    void prepareToPlay (double, int) override {}
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer&) override { b.clear(); }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 3.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
     bool isMidiEffect() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -23,7 +42,85 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    bool isBusesLayoutSupported (const BusesLayout&) const override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int taille) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    // The loaded sample.
+    bool chargerEchantillon (const juce::File& fichier);
+    void viderEchantillon();
+    juce::String nomEchantillon();
+
+    // The saved state.
+    juce::ValueTree etatComplet();
+    void appliquerEtat (juce::ValueTree arbre);
+    void reinitialiser();
+
+    juce::AudioProcessorValueTreeState parametres;
+
+    std::atomic<float> niveauCrete { 0.0f };
+    std::atomic<float> reductionLimiteur { 0.0f };
+    std::atomic<float> reductionBandes[3] { { 0.0f }, { 0.0f }, { 0.0f } };
+    TamponCirculaire tamponMultibande;
+    TamponCirculaire tamponEq;
+    std::atomic<uint32_t> generationEchantillon { 0 };
+    std::atomic<uint32_t> generationEtat { 0 };
+
+private:
+    // Per-block routing and requests.
+    struct Bloc
+    {
+        int distPos = 1;
+        int eqPos = 0;
+        bool distOn = true, rumOn = true, mbOn = true, eqOn = true, limOn = true;
+        bool enSolo = false, soloRumble = false, soloDelta = false, ecouteActive = false;
+        uint32_t masque = 0;
+        float pasRampe = 0.0f;
+        float pasFondu = 0.0f;
+    };
+
+    void preparerEtages (double taux);
+    void lireParametres (Bloc& bloc, int bande);
+    void declencherNote (int note, float velocite, const Echantillon* e);
+    void reinitialiserMoteur();
+    void uniteDistorsion (const Bloc& bloc, float& x) noexcept;
+    void etageEq (const Bloc& bloc, int etage, float& x) noexcept;
+    float valeur (P::Id id) const noexcept { return valeurs[id]->load (std::memory_order_relaxed); }
+    bool active (P::Id id) const noexcept { return valeur (id) > 0.5f; }
+
+    std::atomic<float>* valeurs[P::nombre] {};
+
+    VoixClic voixClic;
+    VoixEchantillon voixEchantillon;
+    VoixKick voixKick;
+    VoixSub voixSub;
+    float decalage = 0.0f;
+    float derniereSomme = 0.0f;
+    float coefDecalage = 0.0f;
+    double tauxEchantillonnage = 48000.0;
+    bool fonduActif = false;
+    float gainFondu = 1.0f;
+
+    std::atomic<float>* valeursEq[8][5] {};
+
+    Distorsion distorsion;
+    Rumble rumble;
+    float rampeRumble = 1.0f;
+    bool rumbleVide = true;
+    Multibande multibande;
+    Egaliseur egaliseur;
+    FiltreSvf filtreEcoute;
+    Limiteur limiteur;
+
+    std::unique_ptr<Echantillon> echantillon;
+    juce::SpinLock verrouEchantillon;
+    juce::AudioFormatManager gestionFormats;
+
+public:
+    std::atomic<bool> declenchement { false };
+    std::atomic<uint32_t> masqueSolo { 0 };
+    std::atomic<int> bandeEcoute { -1 };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvrantAudioProcessor)
 };

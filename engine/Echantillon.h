@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+#include <vector>
+
+// The loaded sample: mono frames, the file's rate and its full path. Never
+// changed once published; a new load builds a new one.
+struct Echantillon
+{
+    std::vector<float> mono;
+    double frequence = 44100.0;
+    juce::String chemin;
+};
+
+// Reads a file as a sample: at most 4 s, channels averaged, non-finite
+// samples as 0. Null when no reader accepts the file or reading fails.
+std::unique_ptr<Echantillon> lireEchantillon (juce::AudioFormatManager& formats, const juce::File& fichier);

@@ -1,0 +1,185 @@
+#include "engine/Filtres.h"
+
+#include <cmath>
+
+float coefTpt (float f, double sr) noexcept
+{
+    const double fc = limiter ((double) f, 5.0, 0.45 * sr);
+    return (float) std::tan (juce::MathConstants<double>::pi * fc / sr);
+}
+
+float coefTptFixe (float fc, double sr) noexcept
+{
+    return (float) std::tan (juce::MathConstants<double>::pi * std::min ((double) fc, 0.45 * sr) / sr);
+}
+
+void FiltreSvf::regler (TypeSvf type, float f, float q, float gainDb, double sr) noexcept
+{
+    const float k = 1.0f / std::max (q, 0.05f);
+    const float A = std::pow (10.0f, gainDb / 40.0f);
+    const float fc = limiter (f, 10.0f, (float) (0.49 * sr));
+    float g = std::tan (3.1415927f * fc / (float) sr);
+
+    switch (type)
+    {
+        case TypeSvf::plateauAigu:
+            g = g * std::sqrt (A);
+            m0 = A * A;
+            m1 = k * (1.0f - A) * A;
+            m2 = 1.0f - A * A;
+            break;
+        case TypeSvf::passeBas:
+            m0 = 0.0f; m1 = 0.0f; m2 = 1.0f;
+            break;
+        case TypeSvf::passeBande:
+            m0 = 0.0f; m1 = k; m2 = 0.0f;
+            break;
+        case TypeSvf::cloche:
+        default:
+            m0 = 1.0f;
+            m1 = k * (A * A - 1.0f);
+            m2 = 0.0f;
+            break;
+    }
+
+    a1 = 1.0f / (1.0f + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+}
+
+CoefficientsBiquad coefficientsBande (const BandeEq& bande, double sr) noexcept
+{
+    const double f = limiter ((double) bande.frequence, 10.0, 0.49 * sr);
+    const double w0 = 2.0 * juce::MathConstants<double>::pi * f / sr;
+    const double c = std::cos (w0), s = std::sin (w0);
+    const double Q = std::max ((double) bande.q, 0.05);
+    const double alpha = s / (2.0 * Q);
+    const double A = std::pow (10.0, (double) bande.gain / 40.0);
+    const double beta = 2.0 * std::sqrt (A) * alpha;
+
+    double b0, b1, b2, a0, a1, a2;
+
+    switch (bande.type)
+    {
+        case 1: // Low Shelf
+            b0 = A * ((A + 1) - (A - 1) * c + beta);
+            b1 = 2 * A * ((A - 1) - (A + 1) * c);
+            b2 = A * ((A + 1) - (A - 1) * c - beta);
+            a0 = (A + 1) + (A - 1) * c + beta;
+            a1 = -2 * ((A - 1) + (A + 1) * c);
+            a2 = (A + 1) + (A - 1) * c - beta;
+            break;
+        case 2: // High Shelf
+            b0 = A * ((A + 1) + (A - 1) * c + beta);
+            b1 = -2 * A * ((A - 1) + (A + 1) * c);
+            b2 = A * ((A + 1) + (A - 1) * c - beta);
+            a0 = (A + 1) - (A - 1) * c + beta;
+            a1 = 2 * ((A - 1) - (A + 1) * c);
+            a2 = (A + 1) - (A - 1) * c - beta;
+            break;
+        case 3: // High Pass
+            b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2;
+            a0 = 1 + alpha; a1 = -2 * c; a2 = 1 - alpha;
+            break;
+        case 4: // Low Pass
+            b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2;
+            a0 = 1 + alpha; a1 = -2 * c; a2 = 1 - alpha;
+            break;
+        case 5: // Notch
+            b0 = 1; b1 = -2 * c; b2 = 1;
+            a0 = 1 + alpha; a1 = -2 * c; a2 = 1 - alpha;
+            break;
+        case 0: // Bell, and any unknown type
+        default:
+            b0 = 1 + alpha * A; b1 = -2 * c; b2 = 1 - alpha * A;
+            a0 = 1 + alpha / A; a1 = -2 * c; a2 = 1 - alpha / A;
+            break;
+    }
+
+    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+}
+
+juce::String idBandeEq (int bande, const char* suffixe)
+{
+    return "eq" + juce::String (bande + 1) + suffixe;
+}
+
+void TableForme::integrer() noexcept
+{
+    primitives[0] = 0.0;
+
+    for (int i = 0; i < intervalles; ++i)
+        primitives[i + 1] = primitives[i] + ((double) valeurs[i] + (double) valeurs[i + 1]) * pas / 2.0;
+}
+
+float TableForme::valeur (float x) const noexcept
+{
+    double t = (double) x - debut;
+
+    if (periodique != 0)
+        t = t - etendue * std::floor (t / etendue);
+
+    if (t <= 0.0)
+        return valeurs[0];
+
+    if (t >= etendue)
+        return valeurs[intervalles];
+
+    const double u = t * inversePas;
+    const int i = std::min ((int) u, intervalles - 1);
+    const float fr = (float) (u - i);
+    return valeurs[i] + (valeurs[i + 1] - valeurs[i]) * fr;
+}
+
+double TableForme::primitive (float x) const noexcept
+{
+    double t = (double) x - debut;
+    double p = 0.0;
+
+    if (periodique != 0)
+    {
+        p = std::floor (t / etendue);
+        t = t - etendue * p;
+    }
+
+    const double base = primitives[intervalles] * p;
+
+    if (t <= 0.0)
+        return (double) valeurs[0] * t + base;
+
+    if (t >= etendue)
+        return (double) valeurs[intervalles] * (t - etendue) + primitives[intervalles] + base;
+
+    const double u = t * inversePas;
+    const int i = std::min ((int) u, intervalles - 1);
+    const double fr = u - i;
+    return primitives[i] + base
+         + ((double) valeurs[i] + ((double) valeurs[i + 1] - (double) valeurs[i]) * fr / 2.0) * (fr * pas);
+}
+
+void construireCourbe (TableForme& table, int courbe, float caractere) noexcept
+{
+    switch (courbe)
+    {
+        case courbeSoft:
+            table.construire ([] (float x) { return std::tanh (x); }, -16.0, 16.0, false);
+            break;
+        case courbeTube:
+            table.construire ([] (float x) { return std::tanh (x + 0.3f) - std::tanh (0.3f); }, -16.0, 16.0, false);
+            break;
+        case courbeTape:
+        {
+            const float k = 10.0f * caractere + 2.0f;
+            table.construire ([k] (float x) { return x / std::pow (std::pow (std::abs (x), k) + 1.0f, 1.0f / k); },
+                              -16.0, 16.0, false);
+            break;
+        }
+        case courbeHard:
+            table.construire ([] (float x) { return limiter (x, -1.0f, 1.0f); }, -4.0, 4.0, false);
+            break;
+        case courbeFold:
+        default:
+            table.construire ([] (float x) { return std::sin (x * 1.5707964f); }, -2.0, 2.0, true);
+            break;
+    }
+}

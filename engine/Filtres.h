@@ -1,0 +1,161 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <cstdint>
+
+// Signal primitives shared by the voices, the effects chain and the EQ graph.
+// Plain values and free functions: nothing allocates, everything is safe on the
+// audio thread.
+
+inline float limiter (float v, float bas, float haut) noexcept
+{
+    return v > haut ? haut : (v < bas ? bas : v);
+}
+
+inline double limiter (double v, double bas, double haut) noexcept
+{
+    return v > haut ? haut : (v < bas ? bas : v);
+}
+
+// Two-pole TPT filter (damping sqrt 2): high, band and low outputs at once.
+struct EtatTpt
+{
+    float s1 = 0.0f, s2 = 0.0f;
+    void effacer() noexcept { s1 = s2 = 0.0f; }
+};
+
+struct SortiesTpt
+{
+    float hp, bp, lp;
+};
+
+// Prewarped gain for a corner frequency, limited to 5 Hz .. 0.45 sr.
+float coefTpt (float f, double sr) noexcept;
+
+// Prewarped gain of a fixed corner, with only the upper limit.
+float coefTptFixe (float fc, double sr) noexcept;
+
+inline SortiesTpt traiterTpt (EtatTpt& e, float g, float x) noexcept
+{
+    constexpr float k = 1.4142135f;
+    const float den = 1.0f + g * (g + k);
+    const float hp = (x - (g + k) * e.s1 - e.s2) / den;
+    const float bp = g * hp + e.s1;
+    e.s1 = g * hp + bp;
+    const float lp = g * bp + e.s2;
+    e.s2 = g * bp + lp;
+    return { hp, bp, lp };
+}
+
+enum class TypeSvf : int
+{
+    cloche = 0,
+    plateauAigu = 1,
+    passeBas = 2,
+    passeBande = 3
+};
+
+// State-variable filter (Cytomic form).
+struct FiltreSvf
+{
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+    float m0 = 1.0f, m1 = 0.0f, m2 = 0.0f;
+    float ic1eq = 0.0f, ic2eq = 0.0f;
+
+    void regler (TypeSvf type, float f, float q, float gainDb, double sr) noexcept;
+
+    float traiter (float x) noexcept
+    {
+        const float w3 = x - ic2eq;
+        const float w1 = a1 * ic1eq + a2 * w3;
+        const float w2 = ic2eq + a2 * ic1eq + a3 * w3;
+        ic1eq = 2.0f * w1 - ic1eq;
+        ic2eq = 2.0f * w2 - ic2eq;
+        return m0 * x + m1 * w1 + m2 * w2;
+    }
+
+    void effacer() noexcept { ic1eq = ic2eq = 0.0f; }
+};
+
+// One EQ band's settings; type follows the band-type choices (0 Bell ... 5 Notch).
+struct BandeEq
+{
+    bool actif = true;
+    int32_t type = 0;
+    float frequence = 1000.0f;
+    float gain = 0.0f;
+    float q = 0.707f;
+};
+
+// Biquad coefficients, already divided by a0.
+struct CoefficientsBiquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+CoefficientsBiquad coefficientsBande (const BandeEq& bande, double sr) noexcept;
+
+// "eq" + (bande + 1) + suffix: bands count from 0 here.
+juce::String idBandeEq (int bande, const char* suffixe);
+
+// A waveshaping curve on a uniform grid of 2048 intervals, with its running
+// integral for first-order antiderivative anti-aliasing.
+struct TableForme
+{
+    static constexpr int intervalles = 2048;
+
+    double debut = 0.0;
+    double etendue = 1.0;
+    double pas = 1.0 / intervalles;
+    double inversePas = intervalles;
+    int32_t periodique = 0;
+    float valeurs[intervalles + 1] {};
+    double primitives[intervalles + 1] {};
+
+    template <typename Courbe>
+    void construire (Courbe&& courbe, double debutGrille, double finGrille, bool estPeriodique) noexcept
+    {
+        debut = debutGrille;
+        etendue = finGrille - debutGrille;
+        pas = etendue / intervalles;
+        inversePas = 1.0 / pas;
+        periodique = estPeriodique ? 1 : 0;
+
+        for (int i = 0; i <= intervalles; ++i)
+            valeurs[i] = courbe ((float) (debut + i * pas));
+
+        if (periodique != 0)
+            valeurs[intervalles] = valeurs[0];
+
+        integrer();
+    }
+
+    float valeur (float x) const noexcept;
+    double primitive (float x) const noexcept;
+
+    float former (float u, float precedent) const noexcept
+    {
+        const double d = (double) u - (double) precedent;
+
+        if (std::abs (d) < 0.0001)
+            return valeur ((precedent + u) * 0.5f);
+
+        return (float) ((primitive (u) - primitive (precedent)) / d);
+    }
+
+private:
+    void integrer() noexcept;
+};
+
+// The five distortion curves, in the order of the distortion-type choices.
+enum CourbeDistorsion
+{
+    courbeSoft = 0,
+    courbeTube = 1,
+    courbeTape = 2,
+    courbeHard = 3,
+    courbeFold = 4,
+    nombreCourbes = 5
+};
+
+void construireCourbe (TableForme& table, int courbe, float caractere) noexcept;

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// Look-ahead limiter: the gain is the minimum needed over a window of L + 1
+// samples, averaged over L + 1 samples, so it reaches its target exactly when
+// the peak leaves the delay line.
+struct Limiteur
+{
+    float delta = 0.0f;
+    double taux = 48000.0;
+    double somme = 0.0;
+    int32_t longueur = 0;
+    int32_t positionRetard = 0;
+    int32_t positionMoyenne = 0;
+    std::vector<float> retard;
+    std::vector<float> anneauMoyenne;
+    std::vector<float> fileValeurs;
+    std::vector<int64_t> fileInstants;
+    int32_t teteFile = 0;
+    int32_t tailleFile = 0;
+    int64_t compteur = 0;
+    float drive = 1.0f;
+    float plafond = 1000.0f;
+    float coefRelache = 0.0f;
+    float gain = 1.0f;
+
+    static int32_t anticipation (double t) noexcept
+    {
+        return (int32_t) std::ceil (std::max (t, 48000.0) * 0.0015);
+    }
+
+    // Allocates: called from prepareToPlay only.
+    void preparer (double t)
+    {
+        taux = t;
+        longueur = anticipation (t);
+        const size_t n = (size_t) longueur;
+        retard.assign (n, 0.0f);
+        fileValeurs.assign (n + 1, 1.0f);
+        anneauMoyenne.assign (n + 1, 1.0f);
+        fileInstants.assign (n + 1, 0);
+        teteFile = tailleFile = 0;
+        compteur = 0;
+        somme = (double) longueur + 1.0;
+        positionRetard = positionMoyenne = 0;
+        gain = 1.0f;
+        delta = 0.0f;
+    }
+
+    void regler (bool actif, float limDrive, float limCeiling, float limRelease) noexcept
+    {
+        if (actif)
+        {
+            drive = std::pow (10.0f, limDrive / 20.0f);
+            plafond = std::pow (10.0f, limCeiling / 20.0f);
+        }
+        else
+        {
+            drive = 1.0f;
+            plafond = 1000.0f;
+        }
+        coefRelache = limRelease <= 0.0f ? 0.0f : (float) std::exp (-1000.0 / (limRelease * taux));
+    }
+
+    // Returns the limited sample; delta keeps what was removed.
+    float traiter (float x) noexcept
+    {
+        const float entree = x * drive;
+
+        const float d = retard[(size_t) positionRetard];
+        retard[(size_t) positionRetard] = entree;
+        if (++positionRetard >= longueur)
+            positionRetard = 0;
+
+        const float a = std::abs (entree);
+        const float besoin = a > plafond ? plafond / a : 1.0f;
+
+        const int32_t capacite = longueur + 1;
+        while (tailleFile > 0 && fileInstants[(size_t) teteFile] < compteur - longueur)
+        {
+            if (++teteFile >= capacite)
+                teteFile = 0;
+            --tailleFile;
+        }
+        while (tailleFile > 0 && fileValeurs[(size_t) ((teteFile + tailleFile - 1) % capacite)] >= besoin)
+            --tailleFile;
+
+        const size_t fin = (size_t) ((teteFile + tailleFile) % capacite);
+        fileValeurs[fin] = besoin;
+        fileInstants[fin] = compteur;
+        ++tailleFile;
+        ++compteur;
+
+        const float m = std::min (fileValeurs[(size_t) teteFile], 1.0f);
+
+        somme += (double) (m - anneauMoyenne[(size_t) positionMoyenne]);
+        anneauMoyenne[(size_t) positionMoyenne] = m;
+        if (++positionMoyenne > longueur)
+            positionMoyenne = 0;
+
+        const float cible = (float) (somme / (double) capacite);
+        if (gain > cible)
+            gain = cible;
+        else
+            gain = (gain - cible) * coefRelache + cible;
+
+        float y = gain * d;
+        y = y > plafond ? plafond : (y < -plafond ? -plafond : y);
+        delta = d - y;
+        return y;
+    }
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Analysis ring written by the audio thread and read by the graphs without a
+// lock: every word is a relaxed atomic, so a torn frame only affects a display.
+struct TamponCirculaire
+{
+    static constexpr int taille = 4096;
+
+    std::atomic<float> donnees[taille];
+    int32_t indiceEcriture = 0;
+    std::atomic<int32_t> indicePublie { 0 };
+
+    TamponCirculaire() noexcept
+    {
+        for (auto& d : donnees)
+            d.store (0.0f, std::memory_order_relaxed);
+    }
+
+    void ecrire (float x) noexcept
+    {
+        donnees[indiceEcriture].store (x, std::memory_order_relaxed);
+        indiceEcriture = (indiceEcriture + 1) & (taille - 1);
+    }
+
+    void publier() noexcept { indicePublie.store (indiceEcriture, std::memory_order_relaxed); }
+
+    float lire (int32_t indice) const noexcept
+    {
+        return donnees[((indice % taille) + taille) % taille].load (std::memory_order_relaxed);
+    }
+};

@@ -1,0 +1,372 @@
+#pragma once
+
+#include "engine/Echantillon.h"
+#include "engine/Filtres.h"
+
+#include <cmath>
+#include <cstdint>
+
+// dB to linear, in float.
+inline float dbEnLineaire (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+
+// Per-sample factor of a decay time (ms to fall 60 dB), 0 for a time of 0.
+inline float facteurDecroissance (float ms, double taux) noexcept
+{
+    const double t = (double) ms / 6.9;
+    return t <= 0.0 ? 0.0f : (float) std::exp (-1000.0 / (t * taux));
+}
+
+// Samples of the 5 ms end fade of the kick and the sub.
+inline int32_t dureeFonduFin (double taux) noexcept
+{
+    return std::max ((int32_t) (0.005 * taux), (int32_t) 1);
+}
+
+constexpr float seuilSilence = 0.0001f;
+
+// One step of the end fade that follows a decayed envelope: N samples from 1
+// down to 1/N, then the voice falls silent.
+inline float avancerFonduFin (int32_t& compteurFondu, double taux, bool& enJeu) noexcept
+{
+    const int32_t N = dureeFonduFin (taux);
+    if (compteurFondu < 0)
+        compteurFondu = N;
+    const float fondu = (float) compteurFondu / (float) N;
+    compteurFondu -= 1;
+    if (compteurFondu <= 0)
+        enJeu = false;
+    return fondu;
+}
+
+struct VoixClic
+{
+    enum Type { tick = 0, bruit = 1, blip = 2 };
+
+    double taux = 48000.0;
+    int32_t type = tick;
+    float gTon = 0.0f;
+    float gPasseHaut = 0.0f;
+    float increment = 0.0f;
+    float decroissance = 0.0f;
+    float niveau = 0.0f;
+    float enveloppe = 0.0f;
+    float phase = 0.0f;
+    float gainVelocite = 1.0f;
+    bool actif = false;
+    EtatTpt etatTon, etatPasseHaut;
+    uint32_t graine = 0x9E3779B9u;
+
+    void preparer (double t) noexcept { taux = t; arreter(); }
+
+    void arreter() noexcept
+    {
+        actif = false;
+        enveloppe = 0.0f;
+        etatTon.effacer();
+        etatPasseHaut.effacer();
+    }
+
+    void regler (float clicType, float clicTone, float clicLength, float clicLevel, bool clicOn) noexcept
+    {
+        type = (int32_t) clicType;
+        gTon = coefTpt (clicTone, taux);
+        gPasseHaut = coefTptFixe (120.0f, taux);
+        increment = (float) (clicTone / taux);
+        const double tau = std::max (clicLength, 0.1f) / 5.0f;
+        decroissance = (float) std::exp (-1000.0 / (tau * taux));
+        niveau = clicOn ? dbEnLineaire (clicLevel) : 0.0f;
+    }
+
+    void declencher (float g) noexcept
+    {
+        gainVelocite = g;
+        actif = true;
+        enveloppe = 1.0f;
+        phase = 0.0f;
+        etatTon.effacer();
+        etatPasseHaut.effacer();
+    }
+
+    float traiter() noexcept
+    {
+        if (! actif)
+            return 0.0f;
+
+        float s;
+
+        if (type == blip)
+        {
+            s = std::sin (6.2831855f * phase) * enveloppe;
+            phase += increment;
+            if (phase >= 1.0f)
+                phase -= 1.0f;
+        }
+        else
+        {
+            float s0 = enveloppe;
+
+            if (type == bruit)
+            {
+                graine ^= graine << 13;
+                graine ^= graine >> 17;
+                graine ^= graine << 5;
+                s0 = (float) ((double) graine * (1.0 / 2147483648.0) - 1.0) * enveloppe;
+            }
+
+            const float lp = traiterTpt (etatTon, gTon, s0).lp;
+            const float hp = traiterTpt (etatPasseHaut, gPasseHaut, lp).hp;
+            s = type == bruit ? hp : 2.0f * hp;
+        }
+
+        enveloppe *= decroissance;
+        if (enveloppe < seuilSilence)
+            actif = false;
+
+        return s * niveau * gainVelocite;
+    }
+};
+
+struct VoixEchantillon
+{
+    double taux = 48000.0;
+    double position = 0.0;
+    double debut = 0.0;
+    float rapportHauteur = 1.0f;
+    float decroissance = 1.0f;
+    float gTon = 0.0f;
+    float niveau = 0.0f;
+    float enveloppe = 0.0f;
+    float gainVelocite = 1.0f;
+    bool actif = false;
+    EtatTpt etatTon;
+
+    void preparer (double t) noexcept { taux = t; arreter(); }
+
+    void arreter() noexcept
+    {
+        actif = false;
+        etatTon.effacer();
+    }
+
+    void regler (float echPitch, float echStart, float echDecay, float echTone, float echLevel, bool echOn) noexcept
+    {
+        rapportHauteur = std::pow (2.0f, echPitch / 12.0f);
+        debut = echStart * 0.001;
+        decroissance = echDecay >= 2999.5f ? 1.0f : facteurDecroissance (echDecay, taux);
+        gTon = coefTpt (echTone, taux);
+        niveau = echOn ? dbEnLineaire (echLevel) : 0.0f;
+    }
+
+    void declencher (float g, const Echantillon& e) noexcept
+    {
+        position = e.frequence * debut;
+        actif = true;
+        gainVelocite = g;
+        enveloppe = 1.0f;
+        etatTon.effacer();
+    }
+
+    // e is the block's sample, or null when the block has none: the voice then
+    // pauses without advancing or decaying.
+    float traiter (const Echantillon* e) noexcept
+    {
+        if (! actif || e == nullptr)
+            return 0.0f;
+
+        const auto& v = e->mono;
+        const int64_t i = (int64_t) position;
+
+        if (i + 1 >= (int64_t) v.size() || enveloppe < seuilSilence)
+        {
+            actif = false;
+            return 0.0f;
+        }
+
+        const float f = (float) (position - (double) i);
+        const float s = v[(size_t) i] + (v[(size_t) i + 1] - v[(size_t) i]) * f;
+        position += rapportHauteur * e->frequence / taux;
+
+        const float lp = traiterTpt (etatTon, gTon, s).lp;
+        const float sortie = lp * enveloppe;
+        enveloppe *= decroissance;
+        return sortie * niveau * gainVelocite;
+    }
+};
+
+struct VoixKick
+{
+    float enveloppeSortie = 0.0f;
+    double phaseSub = 0.0;
+    double taux = 48000.0;
+    double compteur = 0.0;
+    double phase = 0.0;
+    double dureeBalayage = 1.0;
+    double dureeTenue = 0.0;
+    float frequenceDepart = 260.0f;
+    float frequenceArrivee = 50.0f;
+    float exposantCourbe = 1.0f;
+    float decroissance = 0.0f;
+    float facteurSaturation = 1.0f;
+    float normeSaturation = 1.0f;
+    float niveau = 0.0f;
+    float enveloppe = 0.0f;
+    float gainVelocite = 1.0f;
+    float rapportTouche = 1.0f;
+    int32_t compteurFondu = -1;
+    bool audible = false;
+    bool enMarche = false;
+    bool parite = false;
+    bool saturationActive = false;
+
+    void preparer (double t) noexcept { taux = t; arreter(); }
+
+    void arreter() noexcept
+    {
+        audible = enMarche = false;
+        enveloppeSortie = 0.0f;
+        phaseSub = 0.0;
+    }
+
+    void regler (float kickStart, float kickEnd, float kickSweep, float kickCurve, float kickHold,
+                 float kickDecay, float kickSat, float kickLevel, bool kickOn) noexcept
+    {
+        frequenceDepart = kickStart;
+        frequenceArrivee = kickEnd;
+        dureeBalayage = std::max (kickSweep * 0.001 * taux, 1.0);
+        exposantCourbe = 7.0f * kickCurve + 1.0f;
+        dureeTenue = kickHold * 0.001 * taux;
+        decroissance = facteurDecroissance (kickDecay, taux);
+        facteurSaturation = 5.0f * kickSat + 1.0f;
+        normeSaturation = 1.0f / std::tanh (facteurSaturation);
+        saturationActive = kickSat > 0.001f;
+        niveau = kickOn ? dbEnLineaire (kickLevel) : 0.0f;
+    }
+
+    void declencher (float g, float r) noexcept
+    {
+        gainVelocite = g;
+        rapportTouche = r;
+        audible = enMarche = true;
+        compteur = 0.0;
+        phase = 0.0;
+        parite = false;
+        enveloppe = 1.0f;
+        compteurFondu = -1;
+    }
+
+    float traiter() noexcept
+    {
+        if (! enMarche)
+        {
+            enveloppeSortie = 0.0f;
+            return 0.0f;
+        }
+
+        const double t = compteur / dureeBalayage;
+        const float forme = t >= 1.0 ? 0.0f : std::pow ((float) (1.0 - t), exposantCourbe);
+        const float f = (frequenceArrivee + (frequenceDepart - frequenceArrivee) * forme) * rapportTouche;
+
+        phaseSub = phase + (parite ? 1.0 : 0.0);
+
+        const double p = phase;
+        phase += f / taux;
+        while (phase >= 1.0)
+        {
+            phase -= 1.0;
+            parite = ! parite;
+        }
+
+        const double n = compteur;
+        compteur += 1.0;
+
+        if (! audible)
+        {
+            enveloppeSortie = 0.0f;
+            return 0.0f;
+        }
+
+        float y = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
+        if (saturationActive)
+            y = std::tanh (y * facteurSaturation) * normeSaturation;
+
+        if (n >= dureeTenue)
+            enveloppe *= decroissance;
+
+        enveloppeSortie = enveloppe;
+
+        const float fondu = enveloppe < seuilSilence ? avancerFonduFin (compteurFondu, taux, audible) : 1.0f;
+
+        return y * enveloppe * niveau * gainVelocite * fondu;
+    }
+};
+
+struct VoixSub
+{
+    double taux = 48000.0;
+    double compteur = 0.0;
+    double dureeAttaque = 0.0;
+    double dureeTenue = 0.0;
+    int32_t compteurFondu = -1;
+    float decroissance = 0.0f;
+    float facteurDrive = 1.0f;
+    float normeDrive = 1.0f;
+    float niveau = 0.0f;
+    float enveloppe = 0.0f;
+    float gainVelocite = 1.0f;
+    bool actif = false;
+    bool driveActif = false;
+    bool octaveBas = false;
+
+    void preparer (double t) noexcept { taux = t; arreter(); }
+    void arreter() noexcept { actif = false; }
+
+    void regler (float subAttack, float subHold, float subDecay, float subDrive, bool subOct,
+                 float subLevel, bool subOn) noexcept
+    {
+        dureeAttaque = subAttack * 0.001 * taux;
+        dureeTenue = subHold * 0.001 * taux;
+        decroissance = facteurDecroissance (subDecay, taux);
+        facteurDrive = 4.0f * subDrive + 1.0f;
+        normeDrive = 1.0f / std::tanh (facteurDrive);
+        driveActif = subDrive > 0.001f;
+        octaveBas = subOct;
+        niveau = subOn ? dbEnLineaire (subLevel) : 0.0f;
+    }
+
+    void declencher (float g) noexcept
+    {
+        gainVelocite = g;
+        actif = true;
+        compteur = 0.0;
+        enveloppe = 1.0f;
+        compteurFondu = -1;
+    }
+
+    // Takes its phase from the kick, which has run for this sample already.
+    float traiter (const VoixKick& kick) noexcept
+    {
+        if (! actif)
+            return 0.0f;
+
+        double p = kick.phaseSub;
+        if (octaveBas)
+            p *= 0.5;
+
+        float y = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
+        if (driveActif)
+            y = std::tanh (y * facteurDrive) * normeDrive;
+
+        const double a = compteur >= dureeAttaque
+                           ? 1.0
+                           : 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * compteur / dureeAttaque);
+
+        if (compteur >= dureeTenue + dureeAttaque)
+            enveloppe *= decroissance;
+
+        compteur += 1.0;
+
+        const float fondu = enveloppe < seuilSilence ? avancerFonduFin (compteurFondu, taux, actif) : 1.0f;
+
+        return (float) a * y * enveloppe * niveau * gainVelocite * fondu;
+    }
+};

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "commun/TableParametres.h"
+#include "engine/OvrantAudioProcessor.h"
+
+namespace
+{
+juce::RangedAudioParameter& parametre (OvrantAudioProcessor& p, const char* id)
+{
+    auto* r = p.parametres.getParameter (id);
+    EXPECT_NE (r, nullptr) << id;
+    return *r;
+}
+} // namespace
+
+TEST (Parametres, TableComplete)
+{
+    OvrantAudioProcessor p;
+    const auto& tous = p.getParameters();
+    ASSERT_EQ (tous.size(), nombreLignesParametres);
+
+    for (int i = 0; i < nombreLignesParametres; ++i)
+    {
+        const auto& l = tableParametres[i];
+        SCOPED_TRACE (l.id);
+        auto* r = dynamic_cast<juce::RangedAudioParameter*> (tous[i]);
+        ASSERT_NE (r, nullptr);
+        EXPECT_EQ (r->paramID, l.id);
+        EXPECT_EQ (r->getName (100), l.nom);
+        EXPECT_EQ (r->getVersionHint(), 1);
+        EXPECT_EQ (r->getCurrentValueAsText(), l.texteDefaut);
+
+        const auto& plage = r->getNormalisableRange();
+        EXPECT_FLOAT_EQ (plage.start, l.minimum);
+        EXPECT_FLOAT_EQ (plage.end, l.maximum);
+        EXPECT_NEAR (r->convertFrom0to1 (r->getDefaultValue()), l.defaut, 1e-3f * std::max (1.0f, std::abs (l.defaut)));
+
+        switch (l.genre)
+        {
+            case 'B': EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (r), nullptr); break;
+            case 'C': EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (r), nullptr); break;
+            default:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (r), nullptr);
+                EXPECT_EQ (plage.interval, 0.0f);
+                EXPECT_FALSE (plage.symmetricSkew);
+                if (l.centre > l.minimum && l.centre < l.maximum)
+                    EXPECT_NEAR (r->convertTo0to1 (l.centre), 0.5f, 1e-5f);
+                else
+                    EXPECT_FLOAT_EQ (plage.skew, 1.0f);
+        }
+    }
+}
+
+TEST (Parametres, CourburesCentreesHorsDefaut)
+{
+    OvrantAudioProcessor p;
+    EXPECT_NEAR (parametre (p, "echPitch").getNormalisableRange().skew, 0.942f, 1e-3f);
+    EXPECT_NEAR (parametre (p, "distOut").getNormalisableRange().skew, 2.609f, 1e-3f);
+    EXPECT_NEAR (parametre (p, "limCeiling").getNormalisableRange().skew, 7.966f, 1e-3f);
+    EXPECT_NEAR (parametre (p, "mbLowRatio").convertTo0to1 (4.0f), 0.5f, 1e-5f);
+    EXPECT_NEAR (parametre (p, "eq3Freq").convertTo0to1 (630.0f), 0.5f, 1e-5f);
+    EXPECT_NEAR (parametre (p, "eq8Q").convertTo0to1 (1.0f), 0.5f, 1e-5f);
+}
+
+TEST (Parametres, TexteDesValeurs)
+{
+    struct Cas { float valeur; const char* unite; const char* texte; };
+    const Cas cas[] = {
+        { 999.6f, "Hz", "1000 Hz" },    { 1000.0f, "Hz", "1.00 kHz" },  { 9994.0f, "Hz", "9.99 kHz" },
+        { 9995.0f, "Hz", "10.0 kHz" },  { 20000.0f, "Hz", "20.0 kHz" }, { 260.0f, "Hz", "260 Hz" },
+        { 4000.0f, "Hz", "4.00 kHz" },  { 3.0f, "ms", "3.00 ms" },      { -12.0f, "dB", "-12.0 dB" },
+        { -0.3f, "dB", "-0.30 dB" },    { -48.0f, "dB", "-48.0 dB" },   { 2.0f, ":1", "2.00 :1" },
+        { 0.55f, "", "0.55" },          { 99.94f, "Hz", "99.9 Hz" },    { 99.95f, "Hz", "100 Hz" },
+        { 9.995f, "ms", "10.0 ms" },    { 9.994f, "ms", "9.99 ms" },    { -9.995f, "dB", "-10.0 dB" },
+        { 1000.0f, "hz", "1000 hz" },   { 5000.0f, "kHz", "5000 kHz" }, { 1500.0f, "ms", "1500 ms" },
+        { -1500.0f, "Hz", "-1500 Hz" },
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ (texteParametre (c.valeur, c.unite), c.texte) << c.valeur << " " << c.unite;
+
+    // The parameters use it with their own units.
+    OvrantAudioProcessor p;
+    auto& ratio = parametre (p, "mbMidRatio");
+    EXPECT_EQ (ratio.getText (ratio.convertTo0to1 (2.0f), 3), "2.00 :1");
+    auto& ton = parametre (p, "clicTone");
+    EXPECT_EQ (ton.getText (ton.convertTo0to1 (12000.0f), 100), "12.0 kHz");
+}
+
+TEST (Parametres, TexteTapeReluCommeAffiche)
+{
+    OvrantAudioProcessor p;
+    struct Cas { const char* id; const char* texte; float attendu; };
+    const Cas cas[] = {
+        { "clicTone", "4.00 kHz", 4000.0f }, { "clicTone", "4 khz", 4000.0f },
+        { "kickStart", "260 Hz", 260.0f },   { "kickStart", "1.2k", 1200.0f },
+        { "mbLowThr", "-12.0 dB", -12.0f },  { "mbLowRatio", "2.00 :1", 2.0f },
+        { "clicLength", "3.00 ms", 3.0f },   { "kickCurve", "0.55", 0.55f },
+    };
+    for (const auto& c : cas)
+    {
+        auto& r = parametre (p, c.id);
+        EXPECT_NEAR (r.convertFrom0to1 (r.getValueForText (c.texte)), c.attendu, 1e-2f) << c.id << " " << c.texte;
+    }
+}
+
+TEST (Parametres, TexteNonFiniRefuse)
+{
+    OvrantAudioProcessor p;
+    auto& r = parametre (p, "kickStart");
+    r.setValueNotifyingHost (r.convertTo0to1 (500.0f));
+    for (const char* texte : { "inf", "-inf", "nan", "Infinity Hz" })
+        EXPECT_FLOAT_EQ (r.convertFrom0to1 (r.getValueForText (texte)), 500.0f) << texte;
+}
