@@ -1,0 +1,51 @@
+// Runs in a fresh process, with HOME at the given folder:
+//   aide_dossiers <home> donnees [<start file>]
+//       waits for the start file when one is given, then prints the data folder
+//       and the bank root, one a line;
+//   aide_dossiers <home> tenir <held file> <release file> <ms>
+//       takes the data lock (waiting up to 10 s), creates the held file, keeps the lock for ms
+//       milliseconds, creates the release file and lets the lock go.
+#include "presets/Dossiers.h"
+#include "presets/VerrouDonnees.h"
+
+#include <cstdlib>
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+
+    ::setenv ("HOME", argv[1], 1);
+    const juce::String mode (argv[2]);
+
+    if (mode == "donnees")
+    {
+        if (argc > 3)
+        {
+            const juce::File depart { juce::String (juce::CharPointer_UTF8 (argv[3])) };
+
+            for (int i = 0; i < 2000 && ! depart.exists(); ++i)
+                juce::Thread::sleep (5);
+        }
+
+        const auto donnees = dossierDonnees();
+        std::cout << donnees.getFullPathName() << "\n" << dossierBanques().getFullPathName() << std::endl;
+        return 0;
+    }
+
+    if (mode == "tenir" && argc > 5)
+    {
+        const VerrouDonnees verrou (10000);
+
+        if (! verrou.tenu())
+            return 3;
+
+        juce::File (juce::String (juce::CharPointer_UTF8 (argv[3]))).create();
+        juce::Thread::sleep (juce::String (argv[5]).getIntValue());
+        juce::File (juce::String (juce::CharPointer_UTF8 (argv[4]))).create();
+        return 0;
+    }
+
+    return 2;
+}

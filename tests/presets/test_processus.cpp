@@ -1,0 +1,134 @@
+// The data folder's first use, each time in a new process.
+#include <gtest/gtest.h>
+
+#include "outils.h"
+#include "presets/Dossiers.h"
+
+namespace
+{
+    juce::StringArray arguments (const juce::File& maison, juce::StringArray reste)
+    {
+        reste.insert (0, maison.getFullPathName());
+        reste.insert (0, OVRANT_AIDE_DOSSIERS);
+        return reste;
+    }
+
+    // Lines printed by a helper process; fails the test when it does not end in time.
+    juce::StringArray attendre (juce::ChildProcess& p)
+    {
+        if (! p.waitForProcessToFinish (60000))
+        {
+            p.kill();
+            ADD_FAILURE() << "the helper process did not finish";
+            return {};
+        }
+
+        EXPECT_EQ (p.getExitCode(), 0u);
+        return juce::StringArray::fromLines (p.readAllProcessOutput().trimEnd());
+    }
+
+    juce::StringArray lancer (const juce::File& maison)
+    {
+        juce::ChildProcess p;
+        EXPECT_TRUE (p.start (arguments (maison, { "donnees" })));
+        return attendre (p);
+    }
+
+    void remplirAncien (const juce::File& ancien)
+    {
+        ecrire (ancien.getChildFile ("settings.xml"), "<OvrantSettings theme=\"4\"/>");
+        ecrire (ancien.getChildFile ("layout.json"), "{}");
+        remplirBanque (ancien.getChildFile ("Presets"));
+
+        for (int i = 0; i < 40; ++i)
+            ecrire (ancien.getChildFile ("EqPresets/Set " + juce::String (i % 4) + "/Curve " + juce::String (i) + ".xml"),
+                    "<EqPreset eqPresetName=\"Curve " + juce::String (i) + "\"/>");
+    }
+}
+
+TEST (PremierUsage, SansAncienDossierLeDossierEstCeluiDesDocumentsEtRienNEstCree)
+{
+    const DossierTemporaire maison;
+    const auto lignes = lancer (maison.dossier());
+
+    ASSERT_EQ (lignes.size(), 2);
+    EXPECT_EQ (lignes[0], (maison / "Documents/Ovrant").getFullPathName());
+    EXPECT_EQ (lignes[1], lignes[0]);
+    EXPECT_FALSE ((maison / "Documents/Ovrant").exists());
+}
+
+TEST (PremierUsage, LesDossiersDeLUtilisateurSontSuivis)
+{
+    const DossierTemporaire maison;
+    (maison / "Mes documents").createDirectory();
+    ecrire (maison / ".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Mes documents\"\n");
+
+    const auto lignes = lancer (maison.dossier());
+
+    ASSERT_EQ (lignes.size(), 2);
+    EXPECT_EQ (lignes[0], (maison / "Mes documents/Ovrant").getFullPathName());
+}
+
+TEST (PremierUsage, LAncienDossierEstDeplaceSansReentrerDansLInitialisation)
+{
+    // The moved settings name a bank root: working it out inside the first
+    // computation of the data folder must neither deadlock nor throw.
+    const DossierTemporaire maison;
+    const auto ancien = maison / ".config/Ovrant";
+    const auto racine = maison / "Banks";
+    racine.createDirectory();
+    remplirAncien (ancien);
+    ecrire (ancien.getChildFile ("settings.xml"), "<OvrantSettings bankFolder=\"" + racine.getFullPathName() + "\"/>");
+    const auto bankAvant = contenu (ancien.getChildFile ("EqPresets"));
+
+    const auto lignes = lancer (maison.dossier());
+
+    ASSERT_EQ (lignes.size(), 2);
+    EXPECT_EQ (lignes[1], racine.getFullPathName());
+    EXPECT_FALSE (ancien.exists());
+    EXPECT_TRUE ((maison / "Documents/Ovrant/settings.xml").existsAsFile());
+    EXPECT_TRUE ((maison / "Documents/Ovrant/layout.json").existsAsFile());
+    EXPECT_EQ (contenu (racine.getChildFile ("EqPresets")), bankAvant);
+}
+
+TEST (PremierUsage, DeuxProcessusQuiDemarrentEnsembleNePerdentRien)
+{
+    const DossierTemporaire maison;
+    const auto ancien = maison / ".config/Ovrant";
+    remplirAncien (ancien);
+    const auto avant = contenu (ancien);
+    const auto depart = maison / "start";
+
+    juce::ChildProcess a, b;
+    ASSERT_TRUE (a.start (arguments (maison.dossier(), { "donnees", depart.getFullPathName() })));
+    ASSERT_TRUE (b.start (arguments (maison.dossier(), { "donnees", depart.getFullPathName() })));
+    depart.create();
+
+    const auto lignesA = attendre (a), lignesB = attendre (b);
+
+    EXPECT_EQ (lignesA, lignesB);
+    EXPECT_FALSE (ancien.exists());
+    EXPECT_EQ (contenu (maison / "Documents/Ovrant"), avant);
+}
+
+TEST (PremierUsage, UnDeplacementAttendLeVerrouDUnAutreProcessus)
+{
+    const DossierTemporaire maison, racines;
+    const auto tenu = maison / "held", libere = maison / "released";
+    remplirBanque (racines / "from/Presets");
+
+    juce::ChildProcess p;
+    ASSERT_TRUE (p.start (arguments (maison.dossier(), { "tenir", tenu.getFullPathName(), libere.getFullPathName(), "300" })));
+
+    for (int i = 0; i < 2000 && p.isRunning() && ! tenu.exists(); ++i)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (tenu.exists()) << "the helper never took the lock";
+
+    const auto bilan = deplacerBanques (racines / "from", racines / "to");
+
+    EXPECT_TRUE (libere.exists()) << "the move ran while another process held the lock";
+    EXPECT_TRUE (bilan);
+    EXPECT_EQ (bilan.deplaces, juce::StringArray ({ "Presets" }));
+    attendre (p);
+}
