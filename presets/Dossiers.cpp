@@ -124,7 +124,8 @@ bool copierArbre (const juce::File& source, const juce::File& cible)
     if (plateforme::estFichierOrdinaire (source))
         return source.copyFileTo (cible);
 
-    if (! source.isDirectory() || ! cible.createDirectory().wasOk())
+    // A folder that cannot be listed would copy as an empty one.
+    if (! source.isDirectory() || ! source.hasReadAccess() || ! cible.createDirectory().wasOk())
         return false;
 
     for (const auto& enfant : enfants (source))
