@@ -105,7 +105,7 @@ struct Rumble
             const float entree = r * reinjection + x;
             const float lp = traiterTpt (etatsPasseBas[j], gPasseBas, entree).lp;
             const float h = traiterTpt (etatsPasseHaut[j], gPasseHaut, lp).hp;
-            ligne[ecriture] = std::tanh (h * drive) / drive;
+            ligne[ecriture] = h == 0.0f ? 0.0f : std::tanh (h * drive) / drive; // tanh(0) is 0: skip it in silence
         }
 
         if (++ecriture >= longueur)
