@@ -14,6 +14,21 @@ std::vector<float> rampe (int n, float pente, float depart = 0.0f)
     return v;
 }
 
+// A copy of a WAV file with one field of its "fmt " chunk overwritten
+// (offset 2: channel count, 16 bits; offset 4: sample rate, 32 bits).
+juce::MemoryBlock avecFmt (const juce::MemoryBlock& wav, int decalage, uint32_t valeur, int octets = 4)
+{
+    juce::MemoryBlock copie (wav);
+    auto* o = static_cast<char*> (copie.getData());
+    for (size_t i = 12; i + 8 < copie.getSize(); ++i)
+        if (std::memcmp (o + i, "fmt ", 4) == 0)
+        {
+            std::memcpy (o + i + 8 + decalage, &valeur, (size_t) octets);
+            break;
+        }
+    return copie;
+}
+
 struct Fixture : ::testing::Test
 {
     DossierTemporaire tmp;
@@ -106,6 +121,8 @@ TEST_F (Fixture, FichiersRefusesGardentLePrecedent)
         { "extension.xyz", [&] (const juce::File& f) { f.replaceWithData (wav.getData(), wav.getSize()); } },
         { "absent.wav", [] (const juce::File&) {} },
         { "entete.wav", [&] (const juce::File& f) { f.replaceWithData (wav.getData(), 20); } },
+        { "taux-nul.wav", [&] (const juce::File& f) { f.replaceWithData (avecFmt (wav, 4, 0u).getData(), wav.getSize()); } },
+        { "sans-canal.wav", [&] (const juce::File& f) { f.replaceWithData (avecFmt (wav, 2, 0u, 2).getData(), wav.getSize()); } },
     };
 
     for (const auto& c : cas)
