@@ -119,7 +119,9 @@ float TableForme::valeur (float x) const noexcept
     if (periodique != 0)
         t = t - etendue * std::floor (t / etendue);
 
-    if (t <= 0.0)
+    // Written so that a NaN input also takes the first point instead of
+    // indexing outside the grid.
+    if (! (t > 0.0))
         return valeurs[0];
 
     if (t >= etendue)
@@ -144,7 +146,7 @@ double TableForme::primitive (float x) const noexcept
 
     const double base = primitives[intervalles] * p;
 
-    if (t <= 0.0)
+    if (! (t > 0.0))
         return (double) valeurs[0] * t + base;
 
     if (t >= etendue)
