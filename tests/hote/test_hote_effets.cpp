@@ -1,0 +1,90 @@
+// The effects chain through the built VST3: the default sound and the
+// heaviest settings a host can send never pass the limiter's ceiling.
+#include <gtest/gtest.h>
+
+#include "hote/OutilsHote.h"
+
+#include <map>
+
+using namespace hote;
+
+namespace
+{
+struct ParametresParId
+{
+    std::map<juce::String, std::pair<juce::AudioProcessorParameter*, const LigneParametre*>> table;
+
+    explicit ParametresParId (juce::AudioPluginInstance& instance)
+    {
+        const auto params = parametresPropres (instance);
+        for (int i = 0; i < params.size(); ++i)
+            table[tableParametres[i].id] = { params[i], &tableParametres[i] };
+    }
+
+    void normalise (const char* id, float v) { table.at (id).first->setValueNotifyingHost (v); }
+
+    // The plain value behind a continuous parameter's normalised host value.
+    float valeur (const char* id) const
+    {
+        const auto& [p, l] = table.at (id);
+        float n = p->getValue();
+        if (l->centre > l->minimum && l->centre < l->maximum)
+            n = std::pow (n, std::log ((l->centre - l->minimum) / (l->maximum - l->minimum)) / std::log (0.5f));
+        return l->minimum + (l->maximum - l->minimum) * n;
+    }
+};
+
+// Every level, drive and gain at the top of its range.
+void toutAuMaximum (ParametresParId& p)
+{
+    for (auto* id : { "clicLevel", "echLevel", "kickLevel", "kickSat", "subOn", "subLevel", "subDrive", "rumLevel",
+                      "rumDrive", "rumFeedback", "distDrive", "distOut", "mbLowGain", "mbMidGain", "mbHighGain",
+                      "eq1Gain", "eq2Gain", "eq3Gain", "eq4Gain", "eq5Gain", "eq6Gain", "eq7Gain", "eq8Gain", "limDrive" })
+        p.normalise (id, 1.0f);
+}
+
+float creteSur (const juce::AudioBuffer<float>& b)
+{
+    float c = 0.0f;
+    for (int canal = 0; canal < b.getNumChannels(); ++canal)
+        c = std::max (c, b.getMagnitude (canal, 0, b.getNumSamples()));
+    return c;
+}
+} // namespace
+
+TEST (HoteEffets, PlafondDuSonParDefautEtDuSonLePlusFort)
+{
+    struct Cas { const char* nom; bool fort; float plafondNormalise; int courbe; double taux; int bloc; };
+    // plafondNormalise < 0 keeps the default ceiling.
+    const Cas cas[] = {
+        { "default", false, -1.0f, 0, 48000.0, 512 },    { "stress", true, -1.0f, 0, 48000.0, 512 },
+        { "stress, Tape", true, -1.0f, 2, 44100.0, 256 }, { "stress, Fold", true, -1.0f, 4, 96000.0, 1024 },
+        { "stress, -12 dB", true, 0.0f, 3, 48000.0, 333 }, { "stress, 0 dB", true, 1.0f, 1, 48000.0, 64 },
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        auto instance = creerInstance (c.taux, c.bloc);
+        ASSERT_NE (instance, nullptr);
+        ParametresParId p (*instance);
+        if (c.fort)
+            toutAuMaximum (p);
+        if (c.plafondNormalise >= 0.0f)
+            p.normalise ("limCeiling", c.plafondNormalise);
+        p.normalise ("distType", (float) c.courbe / 4.0f);
+        instance->prepareToPlay (c.taux, c.bloc);
+
+        const int blocs = (int) (c.taux * 1.2) / c.bloc;
+        const int periode = (int) (c.taux * 0.3) / c.bloc;
+        const auto r = rendre (*instance, blocs, c.bloc, [&] (int b, juce::MidiBuffer& midi) {
+            if (b % periode == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 24 + 12 * (b / periode), (juce::uint8) 127), b % c.bloc);
+        });
+
+        const float plafond = std::pow (10.0f, p.valeur ("limCeiling") / 20.0f);
+        EXPECT_TRUE (r.tousFinis);
+        EXPECT_LE (creteSur (r.sortie), plafond * (1.0f + 1e-5f)) << "ceiling " << p.valeur ("limCeiling") << " dB";
+        EXPECT_GT (creteSur (r.sortie), (c.fort ? 0.7f : 0.2f) * plafond);
+        instance->releaseResources();
+    }
+}
