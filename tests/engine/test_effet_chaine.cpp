@@ -58,8 +58,8 @@ const char* const tableDesPositions[3][4] = {
     { "RMED", "RMDE", "REMD", "RMED" },
 };
 
-// Settings under which no two stages commute. The rumble does not duck, so
-// that its output depends on its input alone.
+// Settings under which no two stages commute, with all eight EQ bands taking
+// part. The rumble does not duck, so that its output depends on its input alone.
 void reglagesDeRoutage (OvrantAudioProcessor& p)
 {
     const std::pair<const char*, float> valeurs[] = {
@@ -67,7 +67,9 @@ void reglagesDeRoutage (OvrantAudioProcessor& p)
         { "distTone", 8000.0f },  { "distOut", -6.0f },     { "distMix", 0.8f },      { "rumDuck", 0.0f },
         { "rumLevel", 0.0f },     { "rumTime", 40.0f },     { "rumFeedback", 0.7f },  { "eq1Type", 3.0f },
         { "eq2Gain", 9.0f },      { "eq2Q", 2.0f },         { "eq6Type", 2.0f },      { "eq6Gain", 6.0f },
-        { "eq8Type", 4.0f },      { "mbLowThr", -30.0f },   { "mbMidThr", -30.0f },   { "mbHighThr", -36.0f },
+        { "eq8Type", 4.0f },      { "eq3Gain", -4.0f },     { "eq4Type", 5.0f },      { "eq4Q", 8.0f },
+        { "eq5Gain", 3.0f },      { "eq5Q", 3.0f },         { "eq7Type", 1.0f },      { "eq7Gain", -3.0f },
+        { "mbLowThr", -30.0f },   { "mbMidThr", -30.0f },   { "mbHighThr", -36.0f },
         { "mbLowRatio", 4.0f },   { "mbMidRatio", 4.0f },   { "mbHighRatio", 4.0f },  { "mbMidGain", 3.0f },
         { "limDrive", 6.0f },
     };
@@ -106,13 +108,15 @@ TEST (Chaine, OrdreDesEtagesSelonLesPositions)
     cas.push_back ({ 2, 2, true, false });
     cas.push_back ({ 0, 2, true, true, false });
 
-    const double taux = 48000.0;
     const int n = 12000, bloc = 128;
     const std::vector<Evenement> notes = { note (0), note (6000, 43, 90) };
     std::vector<std::vector<float>> sortiesDistinctes;
 
-    for (const auto& c : cas)
+    for (size_t k = 0; k < cas.size(); ++k)
     {
+        const auto& c = cas[k];
+        // The twelve cells at 48 kHz, the variants at other rates.
+        const double taux = k < 12 ? 48000.0 : (k % 2 == 0 ? 96000.0 : 44100.0);
         SCOPED_TRACE (juce::String ("distPos ") + juce::String (c.distPos) + ", eqPos " + juce::String (c.eqPos)
                       + (c.distOn ? "" : ", dist off") + (c.eqOn ? "" : ", eq off") + (c.mbOn ? "" : ", mb off"));
         OvrantAudioProcessor p;
