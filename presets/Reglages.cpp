@@ -1,5 +1,6 @@
 #include "presets/Reglages.h"
 
+#include "engine/XmlSur.h"
 #include "presets/Dossiers.h"
 #include "presets/VerrouDonnees.h"
 
@@ -18,15 +19,9 @@ std::unique_ptr<juce::XmlElement> analyserReglages (const juce::File& fichier)
     if (! fichier.existsAsFile())
         return {};
 
-    // Parsed from text so that the parser has no file to resolve external
-    // entities against; a document type declaration is refused outright, as the
-    // parser would expand its entities without limit.
-    const auto texte = fichier.loadFileAsString();
-
-    if (texte.containsIgnoreCase ("<!DOCTYPE"))
-        return {};
-
-    return juce::XmlDocument::parse (texte);
+    // Parsed from text, so that the parser has no file to resolve external
+    // entities against; a DTD or a deep nesting is refused outright.
+    return lireXmlSur (fichier.loadFileAsString());
 }
 
 juce::String lireReglageDans (const juce::File& fichier, const juce::String& cle, const juce::String& parDefaut)

@@ -134,6 +134,14 @@ namespace
         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]>"
         "<OvrantSettings theme=\"&g;\"/>";
 
+    // Deep enough to exhaust the stack of a recursive parser.
+    const std::string imbricationProfonde = [] {
+        std::string t = "<OvrantSettings theme=\"3\">";
+        for (int i = 0; i < 100000; ++i)
+            t += "<a>";
+        return t;
+    }();
+
     const FichierAbime fichiersAbimes[] = {
         { "vide", "", "0", false },
         { "blancs", " \r\n\t", "0", true },
@@ -150,6 +158,7 @@ namespace
         { "entitesOrdinaires", "<OvrantSettings theme=\"&#55;&amp;&lt;\"/>", "7&<", false },
         { "racineEtrangere", "<Autre theme=\"6\"><x/></Autre>", "6", false },
         { "marqueUtf8", "\xef\xbb\xbf<OvrantSettings theme=\"2\"/>", "2", false },
+        { "imbricationProfonde", imbricationProfonde, "0", true },
     };
 }
 
