@@ -187,7 +187,7 @@ TEST (Barre, LesSegmentsDeLaBarreSAllumentEntreLOrigineEtLaValeur)
     }
 }
 
-TEST (ListeDeroulante, LeNomPlaceLeTexteARoiteDansLAccent)
+TEST (ListeDeroulante, LeNomPlaceLeTexteADroiteDansLAccent)
 {
     outils::Theme theme (4, 0);
     auto police = metal::policePartagee();

@@ -1,0 +1,99 @@
+#pragma once
+
+// Helpers of the tests that need a display: a focused window on the desktop,
+// message pumping and mouse events sent through the window's peer.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+    // The framework's own step of the message loop (the modal loop helpers are
+    // compiled out of this build).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace ecran
+{
+    inline void pomper (int ms)
+    {
+        const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+
+        do
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+        while (juce::Time::getMillisecondCounter() < fin);
+    }
+
+    // A window holding the controls under test, shown and focused.
+    class Fenetre : public juce::Component
+    {
+    public:
+        Fenetre()
+        {
+            setOpaque (true);
+            setBounds (100, 100, 500, 400);
+            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            setVisible (true);
+            toFront (true);
+            pomper (50);
+            grabKeyboardFocus();
+            pomper (50);
+        }
+
+        ~Fenetre() override { removeFromDesktop(); }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+        // One gesture of the left button; each gesture sits a second after the
+        // last one so that presses never count as double clicks.
+        void presser (juce::Point<float> p, juce::ModifierKeys touches = {})
+        {
+            temps += 1000;
+            envoyer (p, touches.withFlags (juce::ModifierKeys::leftButtonModifier));
+        }
+
+        void deplacer (juce::Point<float> p, juce::ModifierKeys touches = {})
+        {
+            temps += 10;
+            envoyer (p, touches.withFlags (juce::ModifierKeys::leftButtonModifier));
+        }
+
+        void relacher (juce::Point<float> p, juce::ModifierKeys touches = {})
+        {
+            temps += 10;
+            envoyer (p, touches);
+        }
+
+        void glisser (juce::Point<float> depuis, std::initializer_list<juce::Point<float>> moves,
+                      juce::ModifierKeys touches = {})
+        {
+            presser (depuis, touches);
+            auto p = depuis;
+
+            for (auto m : moves)
+                deplacer (p += m, touches);
+
+            relacher (p, touches);
+        }
+
+    private:
+        void envoyer (juce::Point<float> p, juce::ModifierKeys touches)
+        {
+            juce::ModifierKeys::currentModifiers = touches;
+            auto* pair = getPeer();
+            ASSERT_NE (pair, nullptr);
+            pair->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, touches,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, temps);
+        }
+
+        juce::int64 temps = juce::Time::currentTimeMillis();
+    };
+
+    inline int modales()
+    {
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+    }
+}
