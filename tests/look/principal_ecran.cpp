@@ -1,5 +1,7 @@
 // Entry point of the tests that open windows and popups: GoogleTest runs
-// inside a JUCE application, from its message loop.
+// inside a JUCE application (its windows need one on X11). The tests run
+// from initialise(), before the application's message loop, and pump
+// messages themselves where they wait for the display.
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,11 +22,8 @@ namespace
 
         void initialise (const juce::String&) override
         {
-            juce::MessageManager::callAsync ([this]
-            {
-                setApplicationReturnValue (RUN_ALL_TESTS());
-                quit();
-            });
+            setApplicationReturnValue (RUN_ALL_TESTS());
+            quit();
         }
     };
 }

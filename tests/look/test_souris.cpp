@@ -194,7 +194,6 @@ TEST (PoliceParDefaut, LeDernierDetenteurFermeLesMenusQuiLUtilisent)
     menu.addItem (1, "One");
     menu.addItem (2, "Two");
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&f), [&] (int r) { resultat = r; });
-    ecran::pomper (50);
     ASSERT_EQ (ecran::modales(), 1);
     EXPECT_EQ (&juce::ModalComponentManager::getInstance()->getModalComponent (0)->getLookAndFeel(), police.get());
 
