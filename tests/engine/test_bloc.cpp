@@ -206,14 +206,16 @@ TEST_F (Bloc, CompteursEtAnneaux)
     p.processBlock (b, midi);
     EXPECT_EQ (p.tamponMultibande.indicePublie.load(), 256);
     EXPECT_EQ (p.tamponEq.indicePublie.load(), 256);
-    float crete = 0.0f;
+    // The meter holds max(previous x 0.9, the block's peak).
+    float attendu = b.getMagnitude (0, 0, 256);
+    EXPECT_FLOAT_EQ (p.niveauCrete.load(), attendu);
     midi.clear();
     for (int k = 0; k < 3; ++k)
     {
         b.clear();
         p.processBlock (b, midi);
-        crete = std::max (crete, b.getMagnitude (0, 0, 256));
-        EXPECT_NEAR (p.niveauCrete.load(), b.getMagnitude (0, 0, 256) > crete * 0.9f ? b.getMagnitude (0, 0, 256) : p.niveauCrete.load(), 1e-6f);
+        attendu = std::max (attendu * 0.9f, b.getMagnitude (0, 0, 256));
+        EXPECT_FLOAT_EQ (p.niveauCrete.load(), attendu) << k;
     }
     EXPECT_EQ (p.tamponEq.indicePublie.load(), 1024);
 
