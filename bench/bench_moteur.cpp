@@ -1,10 +1,14 @@
 // Engine benchmark: renders 60 s at 48 kHz in 128-sample blocks, with a note
 // every 125 ms, and reports the real-time factor (audio seconds / wall seconds)
-// and the worst block time against the block's budget.
+// and the worst block time against the block's budget: in wall time, which a
+// busy machine inflates when it preempts the thread, in the thread's own CPU
+// time, and as the 99.9th percentile of the wall times.
 //   bench_moteur [case ...]      (no argument: every case)
 #include "engine/OvrantAudioProcessor.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -62,6 +66,13 @@ const std::vector<Cas>& lesCas()
     return cas;
 }
 
+double tempsProcesseur()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+}
+
 void mesurer (const Cas& c)
 {
     OvrantAudioProcessor p;
@@ -71,8 +82,10 @@ void mesurer (const Cas& c)
     juce::AudioBuffer<float> tampon (2, bloc);
     juce::MidiBuffer midi;
     const int total = (int) (duree * taux);
-    double pire = 0.0;
+    double pire = 0.0, pireProcesseur = 0.0;
     float crete = 0.0f;
+    std::vector<double> durees;
+    durees.reserve ((size_t) (total / bloc + 1));
 
     using Horloge = std::chrono::steady_clock;
     const auto debut = Horloge::now();
@@ -85,16 +98,23 @@ void mesurer (const Cas& c)
                            prochaine - position);
 
         const auto a = Horloge::now();
+        const double cpu = tempsProcesseur();
         p.processBlock (tampon, midi);
         const double s = std::chrono::duration<double> (Horloge::now() - a).count();
+        pireProcesseur = std::max (pireProcesseur, tempsProcesseur() - cpu);
         pire = std::max (pire, s);
+        durees.push_back (s);
         crete = std::max (crete, tampon.getMagnitude (0, 0, bloc));
     }
     const double mur = std::chrono::duration<double> (Horloge::now() - debut).count();
     const double budget = bloc / taux;
+    std::sort (durees.begin(), durees.end());
+    const double centile = durees[(size_t) ((double) (durees.size() - 1) * 0.999)];
 
-    std::printf ("%-12s  real-time factor %8.1f   worst block %7.1f us of %6.1f us (%5.1f %%)   peak %.3f\n",
-                 c.nom, duree / mur, pire * 1e6, budget * 1e6, 100.0 * pire / budget, crete);
+    std::printf ("%-12s  RTF %6.1f   worst block: wall %7.1f us (%5.1f %%), cpu %6.1f us (%4.1f %%), "
+                 "99.9th %6.1f us (%4.1f %%) of %6.1f us   peak %.3f\n",
+                 c.nom, duree / mur, pire * 1e6, 100.0 * pire / budget, pireProcesseur * 1e6,
+                 100.0 * pireProcesseur / budget, centile * 1e6, 100.0 * centile / budget, budget * 1e6, crete);
 }
 } // namespace
 
