@@ -55,8 +55,15 @@ inline juce::Array<juce::AudioProcessorParameter*> parametresPropres (juce::Audi
     return resultat;
 }
 
-// Lets the plug-in's deferred notifications (latency changes) reach the host.
-inline void pomperMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+// The plug-in reports a latency change through messages on both sides of the
+// boundary: run the message loop until the host sees the expected latency, or
+// for at most two seconds on a busy machine.
+inline int latenceApresMessages (juce::AudioPluginInstance& instance, int attendue)
+{
+    for (int i = 0; i < 200 && instance.getLatencySamples() != attendue; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return instance.getLatencySamples();
+}
 
 // The latency that the plug-in's own IAudioProcessor reports.
 inline int latencePropre (juce::AudioPluginInstance& instance)

@@ -69,8 +69,7 @@ TEST (Hote, Latence)
     for (auto [taux, attendu] : cas)
     {
         instance->prepareToPlay (taux, 512);
-        pomperMessages();
-        EXPECT_EQ (instance->getLatencySamples(), attendu) << taux;
+        EXPECT_EQ (latenceApresMessages (*instance, attendu), attendu) << taux;
         EXPECT_EQ (latencePropre (*instance), attendu) << taux;
         instance->releaseResources();
     }

@@ -99,8 +99,8 @@ TEST (HoteNotes, BalayageDesTauxEtDesBlocs)
                 reglerHote (*instance, id, 1.0f);
             instance->prepareToPlay (taux, bloc);
             instance->prepareToPlay (taux, bloc);
-            pomperMessages();
-            EXPECT_EQ (instance->getLatencySamples(), (int) std::ceil (std::max (taux, 48000.0) * 0.0015));
+            const int attendue = (int) std::ceil (std::max (taux, 48000.0) * 0.0015);
+            EXPECT_EQ (latenceApresMessages (*instance, attendue), attendue);
 
             const auto params = parametresPropres (*instance);
             const int blocs = (int) (taux * 0.2) / bloc + 1;
