@@ -57,8 +57,8 @@ struct Distorsion
         gTon = coefTpt (distTone, taux);
         gContinu = coefTptFixe (10.0f, taux);
         gainSortie = dbEnLineaire (distOut);
-        coefAttaque = (float) std::exp (-1000.0 / taux);
-        coefRelache = (float) std::exp (-1000.0 / (80.0 * taux));
+        coefAttaque = constanteDeTemps (1.0, taux);
+        coefRelache = constanteDeTemps (80.0, taux);
 
         if (std::abs (distChar - caractereTable) > 0.0001f)
         {

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+
+#include <cmath>
 #include <cstdint>
 
 // Signal primitives shared by the voices, the effects chain and the EQ graph.
 // Plain values and free functions: nothing allocates, everything is safe on the
 // audio thread.
 
-inline float limiter (float v, float bas, float haut) noexcept
+template <typename T>
+inline T limiter (T v, T bas, T haut) noexcept
 {
     return v > haut ? haut : (v < bas ? bas : v);
 }
 
-inline double limiter (double v, double bas, double haut) noexcept
+// dB to linear, in float.
+inline float dbEnLineaire (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+
+// Per-sample factor of a time constant in milliseconds, 0 for a time of 0 or less.
+inline float constanteDeTemps (double ms, double taux) noexcept
 {
-    return v > haut ? haut : (v < bas ? bas : v);
+    return ms <= 0.0 ? 0.0f : (float) std::exp (-1000.0 / (ms * taux));
 }
 
 // Two-pole TPT filter (damping sqrt 2): high, band and low outputs at once.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cmath>
-#include <cstdint>
+#include "engine/Filtres.h"
+
 #include <vector>
 
 // Look-ahead limiter: the gain is the minimum needed over a window of L + 1
@@ -54,15 +54,15 @@ struct Limiteur
     {
         if (actif)
         {
-            drive = std::pow (10.0f, limDrive / 20.0f);
-            plafond = std::pow (10.0f, limCeiling / 20.0f);
+            drive = dbEnLineaire (limDrive);
+            plafond = dbEnLineaire (limCeiling);
         }
         else
         {
             drive = 1.0f;
             plafond = 1000.0f;
         }
-        coefRelache = limRelease <= 0.0f ? 0.0f : (float) std::exp (-1000.0 / (limRelease * taux));
+        coefRelache = constanteDeTemps (limRelease, taux);
     }
 
     // Returns the limited sample; delta keeps what was removed.
@@ -107,8 +107,7 @@ struct Limiteur
         else
             gain = (gain - cible) * coefRelache + cible;
 
-        float y = gain * d;
-        y = y > plafond ? plafond : (y < -plafond ? -plafond : y);
+        const float y = limiter (gain * d, -plafond, plafond);
         delta = d - y;
         return y;
     }

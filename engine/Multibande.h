@@ -49,16 +49,16 @@ struct Multibande
         for (int b = 0; b < 3; ++b)
         {
             bandes[b] = { valeurs[b][0], valeurs[b][1], valeurs[b][2] };
-            compensations[b] = std::pow (10.0f, bandes[b].gain / 20.0f);
+            compensations[b] = dbEnLineaire (bandes[b].gain);
             pentes[b] = 1.0f / std::max (bandes[b].ratio, 1.0f) - 1.0f;
             const float bas = bandes[b].seuil - 3.0f;
-            seuilsIgnorer[b] = bas > -170.0f ? 0.999f * std::pow (10.0f, bas / 20.0f) : 0.0f;
+            seuilsIgnorer[b] = bas > -170.0f ? 0.999f * dbEnLineaire (bas) : 0.0f;
         }
 
         gBas = coefTpt (lowX, taux);
         gHaut = coefTpt (std::max (highX, 1.5f * lowX), taux);
-        coefAttaque = attaque <= 0.0f ? 0.0f : (float) std::exp (-1000.0 / (attaque * taux));
-        coefRelache = relache <= 0.0f ? 0.0f : (float) std::exp (-1000.0 / (relache * taux));
+        coefAttaque = constanteDeTemps (attaque, taux);
+        coefRelache = constanteDeTemps (relache, taux);
     }
 
     float traiter (float x) noexcept
@@ -92,7 +92,7 @@ private:
                 g = (o + 3.0f) * (o + 3.0f) * pentes[b] / 12.0f;
 
             reductions[b] = g;
-            s *= std::pow (10.0f, g / 20.0f);
+            s *= dbEnLineaire (g);
         }
 
         return s * compensations[b];

@@ -1,6 +1,7 @@
 #include "engine/OvrantAudioProcessor.h"
 
 #include "engine/XmlSur.h"
+#include "platform/Fichiers.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ void OvrantAudioProcessor::preparerEtages (double taux)
     egaliseur.preparer (taux);
     limiteur.preparer (taux);
 
-    coefDecalage = (float) std::exp (-1000.0 / taux);
+    coefDecalage = constanteDeTemps (1.0, taux);
     derniereSomme = decalage = 0.0f;
 }
 
@@ -114,8 +115,7 @@ void OvrantAudioProcessor::lireParametres (Bloc& bloc, int bande)
     if (bande >= 0 && bande < Egaliseur::nombreBandes)
         filtreEcoute.regler (TypeSvf::passeBande, bandes[bande].frequence, 6.0f, 0.0f, tauxEchantillonnage);
 
-    bloc.limOn = active (limOn);
-    limiteur.regler (bloc.limOn, valeur (limDrive), valeur (limCeiling), valeur (limRelease));
+    limiteur.regler (active (limOn), valeur (limDrive), valeur (limCeiling), valeur (limRelease));
 
     bloc.distPos = (int) valeur (distPos);
     bloc.eqPos = (int) valeur (eqPos);
@@ -414,7 +414,7 @@ void OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
 
     parametres.replaceState (arbre);
 
-    if (chemin.isEmpty() || ! juce::File::isAbsolutePath (chemin) || ! chargerEchantillon (juce::File (chemin)))
+    if (! plateforme::estCheminAbsolu (chemin) || ! chargerEchantillon (juce::File (chemin)))
         viderEchantillon();
 
     ++generationEtat;

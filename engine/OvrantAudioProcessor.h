@@ -72,7 +72,7 @@ private:
     {
         int distPos = 1;
         int eqPos = 0;
-        bool distOn = true, rumOn = true, mbOn = true, eqOn = true, limOn = true;
+        bool distOn = true, rumOn = true, mbOn = true, eqOn = true;
         bool enSolo = false, soloRumble = false, soloDelta = false, ecouteActive = false;
         uint32_t masque = 0;
         float pasRampe = 0.0f;

@@ -71,14 +71,14 @@ struct Rumble
             caler = false;
         }
 
-        lissageRetard = (float) std::exp (-1000.0 / (40.0 * taux));
+        lissageRetard = constanteDeTemps (40.0, taux);
         reinjection = rumFeedback;
         gPasseBas = coefTpt (rumTone, taux);
         gPasseHaut = coefTptFixe (30.0f, taux);
-        drive = std::pow (10.0f, rumDrive / 20.0f);
+        drive = dbEnLineaire (rumDrive);
         duck = rumDuck;
-        coefSuivi = (float) std::exp (-1000.0 / (15.0 * taux));
-        niveau = std::pow (10.0f, rumLevel / 20.0f);
+        coefSuivi = constanteDeTemps (15.0, taux);
+        niveau = dbEnLineaire (rumLevel);
     }
 
     // One running sample: returns the rumble's own output, before the ramp.

@@ -6,14 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
-// dB to linear, in float.
-inline float dbEnLineaire (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
-
 // Per-sample factor of a decay time (ms to fall 60 dB), 0 for a time of 0.
 inline float facteurDecroissance (float ms, double taux) noexcept
 {
-    const double t = (double) ms / 6.9;
-    return t <= 0.0 ? 0.0f : (float) std::exp (-1000.0 / (t * taux));
+    return constanteDeTemps ((double) ms / 6.9, taux);
 }
 
 // Samples of the 5 ms end fade of the kick and the sub.
@@ -72,8 +68,7 @@ struct VoixClic
         gTon = coefTpt (clicTone, taux);
         gPasseHaut = coefTptFixe (120.0f, taux);
         increment = (float) (clicTone / taux);
-        const double tau = std::max (clicLength, 0.1f) / 5.0f;
-        decroissance = (float) std::exp (-1000.0 / (tau * taux));
+        decroissance = constanteDeTemps (std::max (clicLength, 0.1f) / 5.0f, taux);
         niveau = clicOn ? dbEnLineaire (clicLevel) : 0.0f;
     }
 
