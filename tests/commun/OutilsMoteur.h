@@ -2,6 +2,7 @@
 
 // Helpers for engine tests: temporary folders, audio files and offline
 // rendering through the processor.
+#include "commun/DossierTemporaire.h"
 #include "engine/OvrantAudioProcessor.h"
 
 #include <cmath>
@@ -12,14 +13,7 @@
 
 namespace outils
 {
-// A fresh folder under the system's temporary folder, removed at the end.
-struct DossierTemporaire
-{
-    juce::File dossier = juce::File::createTempFile ("ovrant-test");
-    DossierTemporaire() { dossier.createDirectory(); }
-    ~DossierTemporaire() { dossier.deleteRecursively(); }
-    juce::File operator/ (const char* nom) const { return dossier.getChildFile (nom); }
-};
+using ::DossierTemporaire;
 
 // Writes a WAV file (float when bits is 32) from per-channel sample vectors.
 inline bool ecrireWav (const juce::File& f, double taux, const std::vector<std::vector<float>>& canaux, int bits = 32)

@@ -94,7 +94,7 @@ TEST_F (Fixture, NomApresLeDernierSeparateur)
 {
     // A folder whose name holds a backslash: the name is what follows the last
     // separator of either kind.
-    auto dossier = tmp.dossier.getChildFile ("kits\\old");
+    auto dossier = tmp.dossier().getChildFile ("kits\\old");
     ASSERT_TRUE (dossier.createDirectory());
     const auto f = dossier.getChildFile ("snap.wav");
     ASSERT_TRUE (ecrireWav (f, 48000.0, { rampe (100, 0.001f) }));

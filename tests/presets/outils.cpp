@@ -11,17 +11,6 @@
 
 namespace
 {
-    juce::File creerDossierTemporaire()
-    {
-        auto modele = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("ovrant-XXXXXX").getFullPathName().toStdString();
-
-        if (::mkdtemp (modele.data()) == nullptr)
-            std::abort();
-
-        return juce::File (modele);
-    }
-
     // Every test program of this folder runs with HOME in a fresh temporary
     // folder, set before anything asks the framework for the user's folders.
     struct MaisonTemporaire
@@ -59,8 +48,6 @@ namespace
     }
 }
 
-DossierTemporaire::DossierTemporaire() : chemin (creerDossierTemporaire()) {}
-DossierTemporaire::~DossierTemporaire() { chemin.deleteRecursively(); }
 
 LectureSeule::LectureSeule (const juce::File& d) : dossier (d)
 {

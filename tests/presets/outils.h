@@ -2,21 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "commun/DossierTemporaire.h"
+
 #include <map>
 
-// A fresh folder under the system's temporary folder, deleted with everything in it.
-class DossierTemporaire
-{
-public:
-    DossierTemporaire();
-    ~DossierTemporaire();
-
-    const juce::File& dossier() const noexcept { return chemin; }
-    juce::File operator/ (const juce::String& relatif) const { return chemin.getChildFile (relatif); }
-
-private:
-    juce::File chemin;
-};
 
 // Makes a folder unwritable for its lifetime: its mode for ordinary users, and
 // the file system's immutable flag for root, who ignores modes. actif() says
