@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Moving the bank root: the two bank folders go from the current root to a
+// folder the user picked, after a question that sums up what moves. Every box
+// is asynchronous and titled "Bank Folder".
+
+// What a move from ancien to cible would do.
+struct ProjetBanques
+{
+    enum class Suite
+    {
+        rien,       // the same folder: nothing is shown
+        refus,      // texte is the warning; nothing changes
+        question    // texte is the summary the question shows
+    };
+
+    Suite suite = Suite::rien;
+    juce::String texte;
+    juce::StringArray aDeplacer, dejaLa;
+};
+
+ProjetBanques preparerDeplacementBanques (const juce::File& ancien, const juce::File& cible);
+
+// The warning after a failure, naming both folders.
+juce::String texteEchecBanques (const juce::File& ancien, const juce::File& cible);
+
+// After "Move": makes cible, moves the banks, stores the new root. The empty
+// text on success, else the warning; on failure the root stays ancien.
+juce::String deplacerVersRacine (const juce::File& ancien, const juce::File& cible);
+
+// Shows an alert and hands its result (1 for "Move", 0 otherwise) to the
+// callback. Empty means the framework's asynchronous alert; tests put their own
+// function here.
+using MontreurBoite = std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)>;
+MontreurBoite& montreurBoiteBanques();
+
+// The warning box: warning icon, one "OK" button, no callback.
+void avertirDossierBanques (const juce::String& message);
+
+// The whole relocation to cible from the current root. repointer gets the new
+// root after a successful move, and only while proprietaire still exists.
+void relocaliserBanques (const juce::File& cible, juce::Component& proprietaire,
+                         std::function<void (const juce::File&)> repointer);
