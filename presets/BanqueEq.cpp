@@ -1,0 +1,127 @@
+#include "presets/Banque.h"
+
+#include "engine/OvrantAudioProcessor.h"
+#include "presets/Dossiers.h"
+#include "presets/FichierPreset.h"
+#include "presets/PresetsUsine.h"
+
+#include <cmath>
+
+namespace
+{
+    void poserValeur (juce::RangedAudioParameter& parametre, float v)
+    {
+        const auto& plage = parametre.getNormalisableRange();
+        parametre.beginChangeGesture();
+        parametre.setValueNotifyingHost (plage.convertTo0to1 (plage.snapToLegalValue (v)));
+        parametre.endChangeGesture();
+    }
+
+    bool appliquerEq (OvrantAudioProcessor& p, const juce::XmlElement& x)
+    {
+        if (! x.getTagName().equalsIgnoreCase ("EqPreset"))
+            return false;
+
+        for (const auto& id : idsEq())
+        {
+            auto* parametre = p.parametres.getParameter (id);
+
+            if (parametre == nullptr)
+                continue;
+
+            const auto defaut = valeurParDefaut (*parametre);
+            auto v = (double) defaut;
+
+            // Not a finite number means the default, as in a restored state; a
+            // finite one beyond the range is clamped before it becomes a float.
+            if (x.hasAttribute (id))
+            {
+                const auto lu = x.getStringAttribute (id).getDoubleValue();
+                const auto& plage = parametre->getNormalisableRange();
+                v = std::isfinite (lu) ? juce::jlimit ((double) plage.start, (double) plage.end, lu) : (double) defaut;
+            }
+
+            poserValeur (*parametre, (float) v);
+        }
+
+        return true;
+    }
+
+    void ecrireUsineEq (OvrantAudioProcessor& p, const juce::File& dossier)
+    {
+        const auto ids = idsEq();
+
+        for (const auto& preset : presetsEqUsine())
+        {
+            const auto f = dossier.getChildFile (preset.nom + ".xml");
+
+            if (f.existsAsFile())
+                continue;
+
+            juce::XmlElement x ("EqPreset");
+
+            for (const auto& id : ids)
+                if (auto* parametre = p.parametres.getParameter (id))
+                    x.setAttribute (id, texteDouble (valeurParDefaut (*parametre)));
+
+            for (int b = 1; b <= 8; ++b)
+                x.setAttribute ("eq" + juce::String (b) + "On", texteDouble (0.0f));
+
+            for (const auto& bande : preset.bandes)
+            {
+                const auto prefixe = "eq" + juce::String (bande.bande + 1);
+                x.setAttribute (prefixe + "On", texteDouble (1.0f));
+                x.setAttribute (prefixe + "Type", juce::String (bande.type));
+                x.setAttribute (prefixe + "Freq", texteDouble (bande.frequence));
+                x.setAttribute (prefixe + "Gain", texteDouble (bande.gain));
+                x.setAttribute (prefixe + "Q", texteDouble (bande.q));
+            }
+
+            x.setAttribute ("eqPresetName", preset.nom);
+            ecrirePreset (x, f);
+        }
+    }
+}
+
+juce::StringArray idsEq()
+{
+    juce::StringArray ids { "eqOn" };
+
+    for (int b = 1; b <= 8; ++b)
+        for (const auto* suffixe : { "On", "Type", "Freq", "Gain", "Q" })
+            ids.add ("eq" + juce::String (b) + suffixe);
+
+    return ids;
+}
+
+Banque banqueEq (OvrantAudioProcessor& p)
+{
+    Banque b;
+    b.dossier = dossierBanques().getChildFile ("EqPresets");
+    b.sousDossierUsine = "Basic";
+    b.proprieteNom = "eqPresetName";
+    b.proprieteFichier = "eqPresetFile";
+    b.ids = idsEq();
+
+    b.capturer = [&p] {
+        auto x = std::make_unique<juce::XmlElement> ("EqPreset");
+
+        for (const auto& id : idsEq())
+            if (auto* valeur = p.parametres.getRawParameterValue (id))
+                x->setAttribute (id, texteDouble (valeur->load()));
+
+        return x;
+    };
+
+    b.appliquer = [&p] (const juce::XmlElement& x) { return appliquerEq (p, x); };
+
+    b.initialiser = [&p] {
+        for (const auto& id : idsEq())
+            if (auto* parametre = p.parametres.getParameter (id))
+                poserValeur (*parametre, valeurParDefaut (*parametre));
+    };
+
+    b.ecrireUsine = [&p] (const juce::File& dossier) { ecrireUsineEq (p, dossier); };
+    b.compteurEtat = [&p] { return (unsigned int) p.generationEtat.load(); };
+    return b;
+}

@@ -1,0 +1,87 @@
+#include "presets/Banque.h"
+
+#include "engine/OvrantAudioProcessor.h"
+#include "presets/Dossiers.h"
+#include "presets/FichierPreset.h"
+#include "presets/PresetsUsine.h"
+
+namespace
+{
+    bool appliquerSon (OvrantAudioProcessor& p, const juce::XmlElement& x)
+    {
+        const auto type = p.parametres.state.getType();
+
+        if (! x.getTagName().equalsIgnoreCase (type.toString()))
+            return false;
+
+        auto arbre = juce::ValueTree::fromXml (x);
+
+        // A tag in other letter case still names our state: give the tree our type.
+        if (arbre.isValid() && arbre.getType() != type)
+        {
+            juce::ValueTree renomme (type);
+            renomme.copyPropertiesAndChildrenFrom (arbre, nullptr);
+            arbre = renomme;
+        }
+
+        // Only a state that was really applied counts as loaded.
+        const auto avant = p.generationEtat.load();
+        p.appliquerEtat (arbre);
+        return p.generationEtat.load() != avant;
+    }
+
+    void ecrireUsineSon (OvrantAudioProcessor& p, const juce::File& dossier)
+    {
+        for (const auto& preset : presetsSonUsine())
+        {
+            const auto f = dossier.getChildFile (preset.nom + ".xml");
+
+            if (f.existsAsFile())
+                continue;
+
+            auto s = p.parametres.copyState();
+
+            for (auto enfant : s)
+            {
+                auto* parametre = p.parametres.getParameter (enfant.getProperty ("id").toString());
+
+                if (parametre == nullptr)
+                    continue;
+
+                auto v = valeurParDefaut (*parametre);
+
+                for (const auto& reglage : preset.reglages)
+                    if (reglage.id == parametre->paramID)
+                        v = reglage.valeur;
+
+                enfant.setProperty ("value", (double) v, nullptr);
+            }
+
+            for (const auto* propriete : { "presetFile", "eqPresetName", "eqPresetFile" })
+                s.removeProperty (propriete, nullptr);
+
+            s.setProperty ("sample", juce::String(), nullptr);
+            s.setProperty ("presetName", preset.nom, nullptr);
+            s.setProperty ("version", 2, nullptr);
+
+            if (auto xml = s.createXml())
+                ecrirePreset (*xml, f);
+        }
+    }
+}
+
+Banque banqueSon (OvrantAudioProcessor& p)
+{
+    Banque b;
+    b.dossier = dossierBanques().getChildFile ("Presets");
+    b.sousDossierUsine = "Factory";
+    b.proprieteNom = "presetName";
+    b.proprieteFichier = "presetFile";
+    b.capturer = [&p] { return p.etatComplet().createXml(); };
+    b.appliquer = [&p] (const juce::XmlElement& x) { return appliquerSon (p, x); };
+    b.initialiser = [&p] { p.reinitialiser(); };
+    b.ecrireUsine = [&p] (const juce::File& dossier) { ecrireUsineSon (p, dossier); };
+    b.compteurEchantillon = [&p] { return (unsigned int) p.generationEchantillon.load(); };
+    b.compteurEtat = [&p] { return (unsigned int) p.generationEtat.load(); };
+    return b;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Preset files come from other people: they are read through the guarded XML
+// reader, and written so that no reader ever sees half a preset.
+
+// The largest preset file read; a sound preset is a few kilobytes.
+constexpr juce::int64 tailleMaxPreset = 1 << 20;
+
+// The root element of a preset file: a regular file (or a link to one) of at
+// most tailleMaxPreset bytes, without DTD or deep nesting. Null for anything
+// else; a pipe or a device is refused without waiting on it.
+std::unique_ptr<juce::XmlElement> lirePreset (const juce::File&);
+
+// Writes the whole element (XML declaration, lines wrapped at 60 characters,
+// CR LF) to a hidden temporary file beside f whose name does not end in
+// ".xml", then puts it in f's place in one step. False, with f as it was,
+// when anything fails.
+bool ecrirePreset (const juce::XmlElement&, const juce::File& f);
+
+// The legal file name of a typed name, or the empty text when it would name
+// no preset of its own (nothing left, or only dots and spaces).
+juce::String nomLegal (const juce::String& tape);
