@@ -1,5 +1,6 @@
 #include "editor/Manuel.h"
 
+#include "platform/Bureau.h"
 #include "platform/Langue.h"
 #include "platform/Module.h"
 
@@ -33,4 +34,14 @@ juce::String adresseManuelEnLigne()
 {
     const juce::String hote (OVRANT_HOTE_MANUEL);
     return hote.isEmpty() ? juce::String() : "https://" + hote + "/manual/ovrant-manual-en.html";
+}
+
+void ouvrirManuel()
+{
+    const auto manuel = trouverManuel (placesManuel(), plateforme::codeLangue());
+
+    if (manuel != juce::File())
+        plateforme::ouvrir (manuel);
+    else if (const auto adresse = adresseManuelEnLigne(); adresse.isNotEmpty())
+        plateforme::ouvrirUri (adresse);
 }

@@ -17,3 +17,6 @@ juce::File trouverManuel (const juce::Array<juce::File>& places, const juce::Str
 // The online English page, or the empty text when the build names no host.
 juce::String adresseManuelEnLigne();
 
+
+// Opens the manual found on disk, else the online page; without either it does nothing.
+void ouvrirManuel();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "editor/Manuel.h"
 #include "editor/MenuPrincipal.h"
+#include "look/Outils.h"
+#include "look/Theme.h"
+#include "platform/Bureau.h"
 #include "presets/Dossiers.h"
 #include "presets/Reglages.h"
 #include "../presets/outils.h"
@@ -56,4 +60,201 @@ TEST (MenuPrincipal, UtiliserLeDefautSeulementAilleurs)
 
     autre.deleteRecursively();
     dossierDonnees().deleteRecursively();
+}
+
+//==============================================================================
+namespace
+{
+    struct Editeur : juce::AudioProcessorEditor
+    {
+        explicit Editeur (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
+    };
+}
+
+// A 922 x 430 panel in an editor, the chooser and the opener caught.
+class MenuDuPanneau : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dossierDonnees().deleteRecursively();
+        panneau->setSize (922, 430);
+        editeur.addAndMakeVisible (*panneau);
+        editeur.setBounds (40, 30, 922, 430);
+
+        lanceurSelecteur() = [this] (juce::FileChooser&, int drapeaux, std::function<void (const juce::File&)> fin)
+        {
+            drapeauxLances.push_back (drapeaux);
+            finSelecteur = std::move (fin);
+        };
+        plateforme::lanceurUri() = [this] (const juce::String& uri) { ouverts.add (uri); return true; };
+    }
+
+    void TearDown() override
+    {
+        lanceurSelecteur() = nullptr;
+        plateforme::lanceurUri() = nullptr;
+        dossierDonnees().deleteRecursively();
+    }
+
+    ContenuMenu menu()
+    {
+        return creerMenuPrincipal (*panneau, selecteur, [this] (const juce::File& f) { demandes.push_back (f); });
+    }
+
+    static void appuyer (const ContenuMenu& m, const juce::String& texte)
+    {
+        for (const auto& b : m.boutons)
+            if (b.texte == texte)
+                return b.action();
+
+        FAIL() << texte;
+    }
+
+    outils::ProcesseurFactice processeur;
+    Editeur editeur { processeur };
+    std::unique_ptr<juce::Component> panneau = std::make_unique<juce::Component>();
+    std::unique_ptr<juce::FileChooser> selecteur;
+    std::vector<juce::File> demandes;
+    std::vector<int> drapeauxLances;
+    std::function<void (const juce::File&)> finSelecteur;
+    juce::StringArray ouverts;
+};
+
+TEST_F (MenuDuPanneau, TitreEnTetesTaillesEtBoutons)
+{
+    const auto m = menu();
+    EXPECT_EQ (m.titre, "Ovrant 0.1.5.1   -   Banks: " + dossierDonnees().getFullPathName());
+    EXPECT_EQ (m.enTeteNoms, "WINDOW SIZE");
+    EXPECT_EQ (m.enTeteBoutons, "BANK FOLDER  -  HELP");
+    EXPECT_EQ (m.libelleTous, juce::String());
+    EXPECT_EQ (m.noms, textesTailles ({ 922, 430 }));
+    EXPECT_EQ (m.choisi, 2);
+    EXPECT_TRUE (m.groupes.isEmpty() && m.dossiers.isEmpty() && m.marques.isEmpty());
+    EXPECT_FALSE (m.surNouveauDossier || m.surSupprimerDossier || m.surMontrerDossier);
+
+    ASSERT_EQ (m.boutons.size(), 4u);
+    const char* textes[] = { "Choose...", "Use Default", "Show", "User Manual" };
+    const bool actifs[] = { true, false, true, true };
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (m.boutons[i].texte, textes[i]);
+        EXPECT_EQ (m.boutons[i].couleur, metal::accent());
+        EXPECT_EQ (m.boutons[i].actif, actifs[i]) << textes[i];
+    }
+}
+
+TEST_F (MenuDuPanneau, LaTailleCouranteSuitLEditeur)
+{
+    editeur.setSize (924, 431);
+    EXPECT_EQ (menu().choisi, 2);
+    editeur.setSize (925, 431);
+    EXPECT_EQ (menu().choisi, -1);
+
+    juce::Component seul;
+    seul.setSize (922, 430);
+    EXPECT_EQ (creerMenuPrincipal (seul, selecteur, {}).choisi, -1);
+}
+
+TEST_F (MenuDuPanneau, ChoisirUneTailleDimensionneLEditeurEnPlace)
+{
+    const auto m = menu();
+    m.surChoix (1);
+    EXPECT_EQ (editeur.getBounds(), juce::Rectangle<int> (40, 30, 692, 322));
+    m.surChoix (3);
+    EXPECT_EQ (editeur.getBounds(), juce::Rectangle<int> (40, 30, 1152, 538));
+
+    panneau.reset();
+    m.surChoix (5);
+    EXPECT_EQ (editeur.getBounds(), juce::Rectangle<int> (40, 30, 1152, 538));
+}
+
+TEST_F (MenuDuPanneau, ChoisirUnDossier)
+{
+    const DossierTemporaire t;
+    const auto m = menu();
+
+    appuyer (m, "Choose...");
+    ASSERT_EQ (drapeauxLances, std::vector<int> { 9 });
+    ASSERT_NE (selecteur, nullptr);
+    const auto* premier = selecteur.get();
+
+    finSelecteur ({});                       // cancelled
+    finSelecteur (t / "absent");
+    EXPECT_TRUE (demandes.empty());
+    finSelecteur (t.dossier());
+    EXPECT_EQ (demandes, std::vector<juce::File> { t.dossier() });
+
+    // A new chooser takes the panel's one slot.
+    appuyer (m, "Choose...");
+    EXPECT_NE (selecteur.get(), premier);
+
+    // Gone panel: neither a pending chooser nor a new click acts.
+    const auto fin = finSelecteur;
+    panneau.reset();
+    fin (t.dossier());
+    appuyer (m, "Choose...");
+    EXPECT_EQ (demandes.size(), 1u);
+    EXPECT_EQ (drapeauxLances.size(), 2u);
+}
+
+TEST_F (MenuDuPanneau, UtiliserLeDefaut)
+{
+    const DossierTemporaire t;
+    ASSERT_TRUE (poserDossierBanques (t.dossier()));
+    const auto m = menu();
+    EXPECT_TRUE (m.boutons[1].actif);
+
+    appuyer (m, "Use Default");
+    EXPECT_EQ (demandes, std::vector<juce::File> { dossierDonnees() });
+
+    panneau.reset();
+    appuyer (m, "Use Default");
+    EXPECT_EQ (demandes.size(), 1u);
+}
+
+TEST_F (MenuDuPanneau, MontrerOuvreLaRacineQuandElleExiste)
+{
+    const auto m = menu();
+    appuyer (m, "Show");                     // the data folder does not exist yet
+    EXPECT_TRUE (ouverts.isEmpty());
+
+    const DossierTemporaire t;
+    const auto racine = t / "Banks";
+    racine.createDirectory();
+    ASSERT_TRUE (poserDossierBanques (racine));
+    appuyer (m, "Show");
+    ASSERT_EQ (ouverts.size(), 1);
+    EXPECT_EQ (juce::URL (ouverts[0]).getLocalFile(), racine);
+
+    // Without its folder the setting names no root: the root is the data
+    // folder again, and without that folder nothing opens.
+    racine.deleteRecursively();
+    appuyer (m, "Show");
+    ASSERT_EQ (ouverts.size(), 2);
+    EXPECT_EQ (juce::URL (ouverts[1]).getLocalFile(), dossierDonnees());
+
+    dossierDonnees().deleteRecursively();
+    appuyer (m, "Show");
+    EXPECT_EQ (ouverts.size(), 2);
+}
+
+TEST_F (MenuDuPanneau, LeManuelACoteDuProgramme)
+{
+    const auto place = placesManuel()[0];
+    const auto manuel = place.getChildFile ("ovrant-manual-en.html");
+    place.deleteRecursively();
+
+    const auto m = menu();
+    appuyer (m, "User Manual");
+    EXPECT_EQ (ouverts.size(), adresseManuelEnLigne().isEmpty() ? 0 : 1);
+    ouverts.clear();
+
+    place.createDirectory();
+    manuel.replaceWithText ("<html></html>");
+    appuyer (m, "User Manual");
+    ASSERT_EQ (ouverts.size(), 1);
+    EXPECT_EQ (juce::URL (ouverts[0]).getLocalFile(), manuel);
+    place.deleteRecursively();
 }
