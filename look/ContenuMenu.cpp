@@ -20,6 +20,8 @@ namespace
         vue.setViewedComponent (&liste, false);
         vue.setScrollBarsShown (true, false);
         vue.setScrollBarThickness (epaisseurBarre);
+        // A click in the popup leaves the keyboard focus where it was.
+        vue.setWantsKeyboardFocus (false);
     }
 }
 
@@ -141,6 +143,7 @@ PanneauMenu::PanneauMenu (ContenuMenu c)
         bouton->setColour (juce::TextButton::buttonColourId, description.couleur.withAlpha ((juce::uint8) 0x33));
         bouton->setColour (juce::TextButton::textColourOffId, description.couleur);
         bouton->setEnabled (description.actif);
+        bouton->setWantsKeyboardFocus (false);
         bouton->onClick = [this, i] { clicBouton ((int) i); };
         addAndMakeVisible (bouton);
     }

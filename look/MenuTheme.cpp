@@ -108,6 +108,8 @@ MenuTheme::MenuTheme (juce::Array<NomEtId> fonds, juce::Array<NomEtId> couleurs,
         vues[i].setViewedComponent (&colonnes[i], false);
         vues[i].setScrollBarsShown (true, false);
         vues[i].setScrollBarThickness (epaisseurBarre);
+        // A click in the popup leaves the keyboard focus where it was.
+        vues[i].setWantsKeyboardFocus (false);
         addAndMakeVisible (vues[i]);
     }
 }

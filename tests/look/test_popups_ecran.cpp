@@ -132,8 +132,10 @@ TEST (MenuListe, UnDossierFiltreLesNomsEtLaisseLeMenuOuvert)
 
     auto* panneau = contenuOuvert<PanneauMenu>();
     ASSERT_NE (panneau, nullptr);
+    auto* focus = juce::Component::getCurrentlyFocusedComponent();
     cliquer (panneau->listeDossiers, { 30, 2 * 28 + 14 });
     ecran::pomper (300);
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focus);
 
     ASSERT_EQ (contenuOuvert<PanneauMenu>(), panneau) << "a folder click keeps the menu open";
     EXPECT_EQ (panneau->dossierCourant, 2);
@@ -229,6 +231,38 @@ TEST (MenuListe, UnBoutonDeLAppelantEtUnBoutonInactif)
     EXPECT_EQ (modalesAction, 0);
 }
 
+TEST (MenuListe, UneActionPeutOuvrirUnAutreMenuQuiResteOuvert)
+{
+    // An action may open the next popup while the closed menu's window is
+    // still on its way out; that popup needs the keyboard focus to be where
+    // it was, or it closes at once.
+    Fenetre f;
+    std::vector<int> choix;
+    int modalesAuChoix = -1;
+
+    ContenuMenu c;
+    c.noms = { "a" };
+    c.boutons.push_back ({ "Again", juce::Colours::white,
+                           [&] { montrerMenu (f.bouton, presets (choix, modalesAuChoix)); }, true });
+    montrerMenu (f.bouton, std::move (c));
+    ecran::pomper (300);
+
+    auto* premier = contenuOuvert<PanneauMenu>();
+    ASSERT_NE (premier, nullptr);
+    auto* focus = juce::Component::getCurrentlyFocusedComponent();
+    cliquer (*premier->boutons[0], premier->boutons[0]->getLocalBounds().getCentre());
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focus) << "the click left the focus where it was";
+    ecran::pomper (300);
+
+    ASSERT_EQ (ecran::modales(), 1);
+    auto* second = contenuOuvert<PanneauMenu>();
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->contenu.noms.size(), 4);
+
+    cliquer (second->listeNoms, { 10, 10 });
+    EXPECT_EQ (choix, std::vector<int> { 1 });
+}
+
 TEST (MenuListe, EchapOuUnClicAuDehorsFermeSansRienAppeler)
 {
     for (const bool echap : { true, false })
@@ -310,12 +344,14 @@ TEST (MenuTheme, LesClicsAppliquentEnDirectEtLeMenuResteOuvert)
 
     auto& fonds = theme->colonnes[0];
     auto& couleurs = theme->colonnes[1];
+    auto* focus = juce::Component::getCurrentlyFocusedComponent();
     cliquer (fonds, { 20, 5 * 28 + 10 });
     cliquer (couleurs, { 20, 2 * 28 + 10 });
     cliquer (couleurs, { 20, 2 * 28 + 10 });
     ecran::pomper (300);
 
     ASSERT_EQ (contenuOuvert<MenuTheme>(), theme) << "the chooser stays open";
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focus);
     EXPECT_EQ (choix.fonds, std::vector<int> { 5 });
     EXPECT_EQ (choix.modalesAuChoix, 1);
     EXPECT_EQ (choix.couleurs, (std::vector<int> { 2, 2 }));
