@@ -1,8 +1,11 @@
 // Writes PNG sheets of the metal look for review by eye: every background with
-// a frame, and a panel of every control in each accent, at scale 1 and 2.
+// a frame, a panel of every control in each accent, and the own popups, at
+// scale 1 and 2.
 //   galerie [output folder]   (default: ./galerie)
+#include "look/ContenuMenu.h"
 #include "look/Controles.h"
 #include "look/LookAndFeel.h"
+#include "look/MenuTheme.h"
 #include "look/Peintres.h"
 #include "look/Polices.h"
 #include "look/Theme.h"
@@ -234,6 +237,91 @@ namespace
         panneau.setLookAndFeel (nullptr);
         return image;
     }
+
+    // The list menu (a preset bar's and the main menu's) and the theme chooser,
+    // each on the popup background, in three accents.
+    juce::Image popups (float echelle)
+    {
+        auto police = metal::policePartagee();
+        metal::LookAndFeel apparence;
+
+        ContenuMenu presets;
+        presets.noms = { "Init", "808 Long", "Deep Sub", "Punchy", "Tight", "Boom 2", "Boom 10", "Distorted" };
+        presets.groupes = { "", "Factory", "Factory", "Factory", "Factory", "Kicks", "Kicks", "Kicks/Dirty" };
+        presets.dossiers = { "Empty" };
+        presets.choisi = 2;
+        presets.marques = { 4 };
+        for (auto* texte : { "Save", "Save As...", "Reload", "Rename...", "Delete", "Init" })
+            presets.boutons.push_back ({ texte, metal::argent, {}, juce::String (texte) != "Reload" });
+        presets.surNouveauDossier = presets.surSupprimerDossier = presets.surMontrerDossier = [] (const juce::String&) {};
+
+        ContenuMenu principal;
+        principal.titre = "Ovrant 0.1.5.1   -   Banks: /home/user/Documents/Ovrant";
+        principal.enTeteNoms = "WINDOW SIZE";
+        principal.enTeteBoutons = "BANK FOLDER  -  HELP";
+        principal.libelleTous = {};
+        principal.noms = { "60 %", "80 %", "100 %", "125 %", "150 %", "200 %" };
+        principal.choisi = 2;
+        for (auto* texte : { "Choose...", "Use Default", "Show", "User Manual" })
+            principal.boutons.push_back ({ texte, metal::argent, {}, true });
+
+        juce::Array<NomEtId> nomsFonds, couleurs;
+        for (int k = 0; k < metal::nombreFonds; ++k)
+            nomsFonds.add ({ metal::nomsFonds[k], k });
+        std::sort (nomsFonds.begin(), nomsFonds.end(),
+                   [] (const NomEtId& a, const NomEtId& b) { return a.nom.compareNatural (b.nom) < 0; });
+        for (int j = 0; j < metal::nombreTeintes; ++j)
+            couleurs.add ({ metal::teintes[j].nom, j });
+
+        const int teintes[] = { 0, 12, 9 };
+        constexpr int marge = 12;
+        juce::OwnedArray<juce::Component> lignes;
+        int largeur = 0, hauteur = marge;
+
+        for (const int teinte : teintes)
+        {
+            metal::teinteCourante = teinte;
+            juce::Component* vues[] = { new PanneauMenu (ContenuMenu (presets)), new PanneauMenu (ContenuMenu (principal)),
+                                        new MenuTheme (nomsFonds, couleurs, teinte * 2, teinte, {}, {}) };
+            int x = marge, h = 0;
+
+            for (auto* vue : vues)
+            {
+                int w = 0, hv = 0;
+                static_cast<juce::PopupMenu::CustomComponent*> (vue)->getIdealSize (w, hv);
+                vue->setBounds (x, hauteur, w, hv);
+                vue->setLookAndFeel (&apparence);
+                lignes.add (vue);
+                x += w + marge;
+                h = juce::jmax (h, hv);
+            }
+
+            largeur = juce::jmax (largeur, x);
+            hauteur += h + marge;
+        }
+
+        auto image = planche (largeur, hauteur, echelle, [&] (juce::Graphics& g)
+        {
+            g.fillAll (juce::Colour (0xFF050607));
+
+            for (int i = 0; i < lignes.size(); ++i)
+            {
+                auto* vue = lignes[i];
+                metal::teinteCourante = teintes[i / 3];
+                metal::fondCourant = (i * 7) % metal::nombreFonds;
+                juce::Graphics::ScopedSaveState etat (g);
+                g.setOrigin (vue->getPosition());
+                g.reduceClipRegion (vue->getLocalBounds());
+                metal::peindreFondMenu (g, vue->getLocalBounds().toFloat());
+                vue->paintEntireComponent (g, false);
+            }
+        });
+
+        for (auto* vue : lignes)
+            vue->setLookAndFeel (nullptr);
+
+        return image;
+    }
 }
 
 int main (int argc, char** argv)
@@ -255,6 +343,7 @@ int main (int argc, char** argv)
         const juce::String suffixe = echelle == 1.0f ? "x1" : "x2";
         ok = ecrire (fonds (echelle), dossier.getChildFile ("fonds-" + suffixe + ".png")) && ok;
         ok = ecrire (controles (echelle), dossier.getChildFile ("controles-" + suffixe + ".png")) && ok;
+        ok = ecrire (popups (echelle), dossier.getChildFile ("popups-" + suffixe + ".png")) && ok;
     }
 
     return ok ? 0 : 1;
