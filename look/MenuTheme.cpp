@@ -44,7 +44,7 @@ void MenuTheme::Colonne::paint (juce::Graphics& g)
         }
 
         g.setColour (entrees.getReference (i).id == courant ? a : metal::blanc.withAlpha ((juce::uint8) 0xD9));
-        g.drawText (entrees.getReference (i).nom, juce::Rectangle<int> (8, y, w - 16, hauteurRang),
+        g.drawText (entrees.getReference (i).nom, juce::Rectangle<int> (8, y, juce::jmax (w - 16, 0), hauteurRang),
                     juce::Justification::centredLeft, true);
     }
 }

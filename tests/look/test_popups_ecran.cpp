@@ -98,17 +98,28 @@ namespace
         };
         return c;
     }
+
+    // The preset menu above, open on the window's button.
+    struct MenuPresets : Fenetre
+    {
+        MenuPresets()
+        {
+            montrerMenu (bouton, presets (choix, modalesAuChoix));
+            ecran::pomper (300);
+            panneau = contenuOuvert<PanneauMenu>();
+        }
+
+        std::vector<int> choix;
+        int modalesAuChoix = -1;
+        PanneauMenu* panneau = nullptr;
+    };
 }
 
 TEST (MenuListe, UnNomFermeLeMenuPuisAppelleLeChoixAvecSonIndex)
 {
-    Fenetre f;
-    std::vector<int> choix;
-    int modalesAuChoix = -1;
-    montrerMenu (f.bouton, presets (choix, modalesAuChoix));
-    ecran::pomper (300);
-
-    auto* panneau = contenuOuvert<PanneauMenu>();
+    MenuPresets f;
+    auto* panneau = f.panneau;
+    auto& choix = f.choix;
     ASSERT_NE (panneau, nullptr);
     EXPECT_EQ (panneau->dossierCourant, 1) << "opens on the current item's folder";
     ASSERT_EQ (panneau->listeNoms.noms, juce::StringArray ({ "Deep", "Punch" }));
@@ -116,7 +127,7 @@ TEST (MenuListe, UnNomFermeLeMenuPuisAppelleLeChoixAvecSonIndex)
 
     cliquer (panneau->listeNoms, { 30, 28 + 14 });
     ASSERT_EQ (choix, std::vector<int> { 2 });
-    EXPECT_EQ (modalesAuChoix, 0) << "the menu is closed before the callback runs";
+    EXPECT_EQ (f.modalesAuChoix, 0) << "the menu is closed before the callback runs";
     ecran::pomper (100);
     EXPECT_EQ (ecran::modales(), 0);
     EXPECT_EQ (contenuOuvert<PanneauMenu>(), nullptr);
@@ -124,13 +135,9 @@ TEST (MenuListe, UnNomFermeLeMenuPuisAppelleLeChoixAvecSonIndex)
 
 TEST (MenuListe, UnDossierFiltreLesNomsEtLaisseLeMenuOuvert)
 {
-    Fenetre f;
-    std::vector<int> choix;
-    int modalesAuChoix = -1;
-    montrerMenu (f.bouton, presets (choix, modalesAuChoix));
-    ecran::pomper (300);
-
-    auto* panneau = contenuOuvert<PanneauMenu>();
+    MenuPresets f;
+    auto* panneau = f.panneau;
+    auto& choix = f.choix;
     ASSERT_NE (panneau, nullptr);
     auto* focus = juce::Component::getCurrentlyFocusedComponent();
     cliquer (panneau->listeDossiers, { 30, 2 * 28 + 14 });
@@ -267,11 +274,7 @@ TEST (MenuListe, EchapOuUnClicAuDehorsFermeSansRienAppeler)
 {
     for (const bool echap : { true, false })
     {
-        Fenetre f;
-        std::vector<int> choix;
-        int modalesAuChoix = -1;
-        montrerMenu (f.bouton, presets (choix, modalesAuChoix));
-        ecran::pomper (300);
+        MenuPresets f;
         auto* fenetre = fenetreMenu();
         ASSERT_NE (fenetre, nullptr);
 
@@ -285,7 +288,7 @@ TEST (MenuListe, EchapOuUnClicAuDehorsFermeSansRienAppeler)
 
         ecran::pomper (100);
         EXPECT_EQ (ecran::modales(), 0);
-        EXPECT_TRUE (choix.empty());
+        EXPECT_TRUE (f.choix.empty());
     }
 }
 
