@@ -1,5 +1,7 @@
 #include "engine/Echantillon.h"
 
+#include "platform/Fichiers.h"
+
 namespace
 {
 // No real audio file runs this fast; such a rate is a damaged header, and
@@ -9,6 +11,11 @@ constexpr double frequenceMaximale = 1.0e6;
 
 std::unique_ptr<Echantillon> lireEchantillon (juce::AudioFormatManager& formats, const juce::File& fichier)
 {
+    // Checked before any open: a pipe would block the open, and a folder or a
+    // device can keep a reader busy for ever.
+    if (! plateforme::designeFichierOrdinaire (fichier))
+        return nullptr;
+
     std::unique_ptr<juce::AudioFormatReader> lecteur (formats.createReaderFor (fichier));
     if (lecteur == nullptr)
         return nullptr;

@@ -15,5 +15,6 @@ struct Echantillon
 };
 
 // Reads a file as a sample: at most 4 s, channels averaged, non-finite
-// samples as 0. Null when no reader accepts the file or reading fails.
+// samples as 0. Null when the path does not lead to a regular file, when no
+// reader accepts the file or when reading fails.
 std::unique_ptr<Echantillon> lireEchantillon (juce::AudioFormatManager& formats, const juce::File& fichier);

@@ -107,7 +107,7 @@ struct Limiteur
         else
             gain = (gain - cible) * coefRelache + cible;
 
-        const float y = limiter (gain * d, -plafond, plafond);
+        const float y = std::isnan (gain * d) ? 0.0f : limiter (gain * d, -plafond, plafond); // NaN: silence
         delta = d - y;
         return y;
     }

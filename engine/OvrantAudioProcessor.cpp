@@ -328,72 +328,121 @@ void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==============================================================================
+void OvrantAudioProcessor::publierEchantillon (std::unique_ptr<Echantillon> nouveau, const juce::String& chemin)
+{
+    const bool charge = nouveau != nullptr;
+    {
+        const juce::ScopedLock cheminVerrouille (verrouChemin);
+        {
+            // Only the pointer exchange happens under the sample lock.
+            const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
+            std::swap (echantillon, nouveau);
+        }
+        cheminEtat = chemin;
+        cheminCharge = charge;
+    }
+
+    if (charge || nouveau != nullptr)
+        ++generationEchantillon;
+
+    // nouveau now holds the previous sample, freed here outside both locks.
+}
+
 bool OvrantAudioProcessor::chargerEchantillon (const juce::File& fichier)
 {
     auto nouveau = lireEchantillon (gestionFormats, fichier);
     if (nouveau == nullptr)
         return false;
 
-    {
-        const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
-        std::swap (echantillon, nouveau);
-    }
-
-    ++generationEchantillon;
+    const auto chemin = nouveau->chemin;
+    publierEchantillon (std::move (nouveau), chemin);
     return true;
 }
 
 void OvrantAudioProcessor::viderEchantillon()
 {
-    std::unique_ptr<Echantillon> ancien;
-    {
-        const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
-        std::swap (echantillon, ancien);
-    }
-
-    if (ancien != nullptr)
-        ++generationEchantillon;
+    publierEchantillon (nullptr, {});
 }
 
 juce::String OvrantAudioProcessor::nomEchantillon()
 {
-    const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
-    if (echantillon == nullptr)
-        return {};
+    juce::String chemin;
+    {
+        // A reference-count copy: nothing allocates under the lock.
+        const juce::ScopedLock cheminVerrouille (verrouChemin);
+        if (cheminCharge)
+            chemin = cheminEtat;
+    }
 
-    const auto& chemin = echantillon->chemin;
     const int separateur = std::max (chemin.lastIndexOfChar ('/'), chemin.lastIndexOfChar ('\\'));
     return chemin.substring (separateur + 1);
 }
 
 //==============================================================================
+namespace
+{
+// True when a stored parameter value reads as one finite number.
+bool estNombreFini (const juce::var& v)
+{
+    if (v.isString())
+    {
+        const auto texte = v.toString();
+        auto p = texte.getCharPointer().findEndOfWhitespace();
+        const auto debut = p;
+        const double d = juce::CharacterFunctions::readDoubleValue (p);
+        return p != debut && p.findEndOfWhitespace().isEmpty() && std::isfinite (d);
+    }
+
+    return (v.isInt() || v.isInt64() || v.isDouble() || v.isBool()) && std::isfinite ((double) v);
+}
+} // namespace
+
 juce::ValueTree OvrantAudioProcessor::etatComplet()
 {
+    const juce::ScopedLock etat (verrouEtat);
     auto copie = parametres.copyState();
 
-    const juce::SpinLock::ScopedLockType verrou (verrouEchantillon);
-    copie.setProperty ("sample", echantillon != nullptr ? echantillon->chemin : juce::String(), nullptr);
+    juce::String chemin;
+    {
+        const juce::ScopedLock cheminVerrouille (verrouChemin);
+        chemin = cheminEtat;
+    }
+
+    copie.setProperty ("sample", chemin, nullptr);
     copie.setProperty ("version", versionEtat, nullptr);
     return copie;
 }
 
 void OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
 {
+    const juce::ScopedLock etat (verrouEtat);
+
     if (! arbre.isValid() || arbre.getType() != parametres.state.getType())
         return;
 
     const juce::String chemin = arbre.getProperty ("sample").toString();
     arbre.removeProperty ("sample", nullptr);
 
-    const int version = arbre.hasProperty ("version") ? (int) arbre.getProperty ("version") : 1;
-    if (version < versionEtat)
+    // A value that is not a finite number (a damaged or crafted state) means
+    // the parameter's default, duplicates included.
+    for (auto enfant : arbre)
+    {
+        if (! enfant.hasType ("PARAM") || ! enfant.hasProperty ("value"))
+            continue;
+        auto* p = parametres.getParameter (enfant.getProperty ("id").toString());
+        if (p != nullptr && ! estNombreFini (enfant.getProperty ("value")))
+            enfant.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
+    }
+
+    const auto version = arbre.getProperty ("version");
+    if (! arbre.hasProperty ("version") || ! estNombreFini (version) || (double) version < versionEtat)
     {
         for (auto enfant : arbre)
         {
             if (enfant.getProperty ("id").toString() != "distType")
                 continue;
-            const int ancien = juce::jlimit (0, 4, juce::roundToInt ((float) (double) enfant.getProperty ("value")));
-            enfant.setProperty ("value", conversionDistType[ancien], nullptr);
+            const double stocke = juce::jlimit (0.0, 4.0, (double) enfant.getProperty ("value"));
+            enfant.setProperty ("value", conversionDistType[juce::roundToInt ((float) stocke)], nullptr);
         }
     }
     arbre.removeProperty ("version", nullptr);
@@ -414,8 +463,13 @@ void OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
 
     parametres.replaceState (arbre);
 
-    if (! plateforme::estCheminAbsolu (chemin) || ! chargerEchantillon (juce::File (chemin)))
+    // A path that does not load (a drive not mounted yet, another machine) is
+    // kept for the next save; the sound plays without the sample meanwhile.
+    // A relative path is never resolved against the host's current folder.
+    if (chemin.isEmpty())
         viderEchantillon();
+    else if (! plateforme::estCheminAbsolu (chemin) || ! chargerEchantillon (juce::File (chemin)))
+        publierEchantillon (nullptr, chemin);
 
     ++generationEtat;
 }
@@ -437,12 +491,16 @@ void OvrantAudioProcessor::reinitialiser()
 
 void OvrantAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const juce::ScopedLock etat (verrouEtat);
+
     if (auto xml = etatComplet().createXml())
         copyXmlToBinary (*xml, destination);
 }
 
 void OvrantAudioProcessor::setStateInformation (const void* data, int taille)
 {
+    const juce::ScopedLock etat (verrouEtat);
+
     if (data == nullptr || taille <= 8)
         return;
 
@@ -454,8 +512,11 @@ void OvrantAudioProcessor::setStateInformation (const void* data, int taille)
     if (longueur <= 0)
         return;
 
-    const auto texte = juce::String::fromUTF8 (octets + 8, std::min (taille - 8, longueur));
-    if (auto xml = lireXmlSur (texte))
+    const int utiles = std::min (taille - 8, longueur);
+    if (utiles > tailleXmlMaximale)
+        return;
+
+    if (auto xml = lireXmlSur (juce::String::fromUTF8 (octets + 8, utiles)))
         appliquerEtat (juce::ValueTree::fromXml (*xml));
 }
 

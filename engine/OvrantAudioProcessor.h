@@ -46,7 +46,8 @@ public:
     void setStateInformation (const void* data, int taille) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
-    // The loaded sample.
+    // The loaded sample. The name is that of the loaded file, empty while none
+    // is loaded (also while a restored path names a missing file).
     bool chargerEchantillon (const juce::File& fichier);
     void viderEchantillon();
     juce::String nomEchantillon();
@@ -55,6 +56,14 @@ public:
     juce::ValueTree etatComplet();
     void appliquerEtat (juce::ValueTree arbre);
     void reinitialiser();
+
+    // Guards the state tree's root properties and the tree's replacement (the
+    // value-tree state keeps its own lock private). getStateInformation,
+    // setStateInformation, etatComplet and appliquerEtat take it; so does any
+    // code that reads or writes the root properties of parametres.state, since
+    // a host may save or restore on its own thread. Re-entrant. The audio
+    // thread never takes it, and no code takes it while holding the sample lock.
+    juce::CriticalSection verrouEtat;
 
     juce::AudioProcessorValueTreeState parametres;
 
@@ -115,6 +124,16 @@ private:
     std::unique_ptr<Echantillon> echantillon;
     juce::SpinLock verrouEchantillon;
     juce::AudioFormatManager gestionFormats;
+
+    // The path the saved state names, and whether that file is the loaded
+    // sample: a restored path whose file is missing stays for the next save.
+    // Only the message and host threads use them, so reading the name or
+    // saving never holds the sample lock. Taken before the sample lock when
+    // both are needed.
+    void publierEchantillon (std::unique_ptr<Echantillon> nouveau, const juce::String& chemin);
+    juce::CriticalSection verrouChemin;
+    juce::String cheminEtat;
+    bool cheminCharge = false;
 
 public:
     std::atomic<bool> declenchement { false };

@@ -82,6 +82,31 @@ void creerChoix (Layout& l, const juce::String& id, const juce::String& nom,
     l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, nom, choix, defaut));
 }
 
+// The framework's skewed range, except that a value that is not a number (from
+// a host or a damaged state) maps to the default rather than reach the engine.
+juce::NormalisableRange<float> plageGardee (float minimum, float maximum, float skew, float defaut)
+{
+    const float defautNormalise = juce::NormalisableRange<float> (minimum, maximum, 0.0f, skew).convertTo0to1 (defaut);
+
+    juce::NormalisableRange<float> plage (
+        minimum, maximum,
+        [skew, defautNormalise] (float debut, float fin, float proportion) {
+            if (std::isnan (proportion))
+                proportion = defautNormalise;
+            if (skew != 1.0f && proportion > 0.0f)
+                proportion = std::exp (std::log (proportion) / skew);
+            return debut + (fin - debut) * proportion;
+        },
+        [skew, defautNormalise] (float debut, float fin, float v) {
+            if (std::isnan (v))
+                return defautNormalise;
+            const float proportion = juce::jlimit (0.0f, 1.0f, (v - debut) / (fin - debut));
+            return skew == 1.0f ? proportion : std::pow (proportion, skew);
+        });
+    plage.skew = skew; // for readers of the range; the mapping above applies it
+    return plage;
+}
+
 void creerReel (Layout& l, const juce::String& id, const juce::String& nom,
                 float minimum, float maximum, float defaut, float centre, const juce::String& unite)
 {
@@ -89,8 +114,8 @@ void creerReel (Layout& l, const juce::String& id, const juce::String& nom,
     if (minimum < centre && centre < maximum)
         skew = std::log (0.5f) / std::log ((centre - minimum) / (maximum - minimum));
 
-    juce::NormalisableRange<float> plage (minimum, maximum, 0.0f, skew, false);
-    l.add (std::make_unique<ParametreReel> (juce::ParameterID { id, 1 }, nom, plage, defaut, unite));
+    l.add (std::make_unique<ParametreReel> (juce::ParameterID { id, 1 }, nom, plageGardee (minimum, maximum, skew, defaut),
+                                            defaut, unite));
 }
 
 // The rows without a centre pass -1, which leaves the ranges that do not hold

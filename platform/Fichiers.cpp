@@ -46,6 +46,12 @@ namespace plateforme
         return ::lstat (f.getFullPathName().toRawUTF8(), &s) == 0 && S_ISREG (s.st_mode);
     }
 
+    bool designeFichierOrdinaire (const juce::File& f)
+    {
+        struct stat s;
+        return ::stat (f.getFullPathName().toRawUTF8(), &s) == 0 && S_ISREG (s.st_mode);
+    }
+
     juce::File cheminReel (const juce::File& f)
     {
         juce::StringArray reste;

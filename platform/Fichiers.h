@@ -13,6 +13,10 @@ namespace plateforme
     // True for a regular file itself, not a link, folder, pipe, socket or device.
     bool estFichierOrdinaire (const juce::File& f);
 
+    // True when the path leads, through any links, to a regular file: never a
+    // folder, pipe, socket or device, which opening or reading could block.
+    bool designeFichierOrdinaire (const juce::File& f);
+
     // The path with its links resolved as far as it exists; the part that does
     // not exist yet is appended as written.
     juce::File cheminReel (const juce::File& f);

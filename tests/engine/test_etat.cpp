@@ -145,16 +145,57 @@ TEST (Etat, CheminDEchantillon)
     q.setStateInformation (m.getData(), (int) m.getSize());
     EXPECT_EQ (q.nomEchantillon(), "kick.wav");
 
-    // A missing file, a relative path and an empty path all clear the sample.
+    // A path that does not load clears the sample but stays in the state, so
+    // that the next save still names it; an empty path clears both.
     for (const char* chemin : { "/nowhere/missing.wav", "kits/kick.wav", "C:\\kits\\kick.wav", "" })
     {
         ASSERT_TRUE (p.chargerEchantillon (f));
         auto arbre = p.etatComplet();
         arbre.setProperty ("sample", chemin, nullptr);
+        const auto generation = p.generationEchantillon.load();
         p.appliquerEtat (arbre);
         EXPECT_EQ (p.nomEchantillon(), "") << chemin;
-        EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), "") << chemin;
+        EXPECT_EQ (p.generationEchantillon.load(), generation + 1) << chemin;
+        EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), chemin) << chemin;
+
+        // Saved and restored again, the path is still there.
+        const auto sauve = octetsEtat (p);
+        OvrantAudioProcessor r;
+        r.setStateInformation (sauve.getData(), (int) sauve.getSize());
+        EXPECT_EQ (r.etatComplet().getProperty ("sample").toString(), chemin) << chemin;
     }
+}
+
+TEST (Etat, CheminAbsentGardeJusquAuProchainChoix)
+{
+    DossierTemporaire tmp;
+    const auto f = tmp / "kick.wav";
+    const auto autre = tmp / "snare.wav";
+    ASSERT_TRUE (ecrireWav (autre, 48000.0, { std::vector<float> (480, 0.5f) }));
+
+    OvrantAudioProcessor p;
+    auto arbre = p.etatComplet();
+    arbre.setProperty ("sample", f.getFullPathName(), nullptr);
+
+    // The drive comes back later: the path is kept, but nothing reloads it by
+    // itself; a load or a clear replaces it.
+    p.appliquerEtat (arbre.createCopy());
+    EXPECT_EQ (p.generationEchantillon.load(), 0u);
+    ASSERT_TRUE (ecrireWav (f, 48000.0, { std::vector<float> (480, 0.5f) }));
+    EXPECT_EQ (p.nomEchantillon(), "");
+    EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), f.getFullPathName());
+
+    ASSERT_TRUE (p.chargerEchantillon (autre));
+    EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), autre.getFullPathName());
+
+    f.deleteFile();
+    p.appliquerEtat (arbre.createCopy());
+    p.viderEchantillon();
+    EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), "");
+
+    p.appliquerEtat (arbre.createCopy());
+    p.reinitialiser();
+    EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), "");
 }
 
 TEST (Etat, LongueurPlusGrandeQueLesDonnees)
@@ -200,6 +241,16 @@ TEST (Etat, OctetsInvalidesIgnores)
     cas.push_back ({ "imbrication profonde", envelopper (profond) });
     cas.push_back ({ "entites", envelopper (entites) });
     cas.push_back ({ "dtd externe", envelopper (externe) });
+    // The closing tags inside the instruction once made room for the nesting.
+    cas.push_back ({ "instruction puis imbrication",
+                     envelopper ("<?p " + juce::String::repeatedString ("</a>", 100000) + " ?>" + profond) });
+    // A text that ends on the first byte of a character, at the very end of the
+    // bytes, with a length field that promises more: nothing may read past it.
+    juce::MemoryBlock coupe = envelopper ("", 1 << 20);
+    const char texteCoupe[] = "<Ovrant version=\"2\"><PARAM id=\"kickEnd\" value=\"120\"/></Ovrant>\xf0";
+    coupe.setSize (8);
+    coupe.append (texteCoupe, sizeof (texteCoupe) - 1);
+    cas.push_back ({ "caractere coupe", coupe });
     juce::MemoryBlock enorme (8 << 20);
     enorme.fillWith ('<');
     juce::MemoryBlock enveloppeEnorme = envelopper ("");
@@ -218,19 +269,79 @@ TEST (Etat, OctetsInvalidesIgnores)
     }
 }
 
-TEST (Etat, XmlSurAccepteLesEtatsOrdinaires)
+TEST (XmlSur, CeQuiEstAccepte)
 {
-    EXPECT_NE (lireXmlSur ("<a><b x=\"1 &amp; 2 &lt; 3\"/><!-- <c> --><![CDATA[<<<]]></a>"), nullptr);
-    EXPECT_NE (lireXmlSur ("<?xml version=\"1.0\"?> <a x='>'><b/></a>"), nullptr);
     juce::String profond, ferme;
     for (int i = 0; i < profondeurXmlMaximale; ++i)
     {
         profond << "<a>";
         ferme << "</a>";
     }
-    EXPECT_NE (lireXmlSur (profond + ferme), nullptr);
-    EXPECT_EQ (lireXmlSur ("<z>" + profond + ferme + "</z>"), nullptr);
-    EXPECT_EQ (lireXmlSur ("<!doctype a><a/>"), nullptr);
+
+    const juce::String textes[] = {
+        "<a><b x=\"1 &amp; 2 &lt; 3\"/><!-- <c> --><![CDATA[<<<]]></a>",
+        "<?xml version=\"1.0\"?> <a x='>' y=\"<b>\"><b/></a>",
+        "<?pi <b><b><b> ?><a>text &#65;&#x42;&quot;</a ><?end?>",
+        "<a>\xc3\xa9t\xc3\xa9 <b v=\"\xe2\x82\xac\"/></a>\r\n",
+        "<!-- --><a/><!-- after -->",
+        profond + ferme,
+    };
+    for (const auto& t : textes)
+        EXPECT_NE (lireXmlSur (t), nullptr) << t;
+
+    // What the reader accepts, the framework reads as the text says.
+    const auto xml = lireXmlSur ("<?pi </a></a> ?><a><!-- <b/> --><b v=\"&lt;/a&gt;\"/></a>");
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getChildByName ("b"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("b")->getStringAttribute ("v"), "</a>");
+}
+
+TEST (XmlSur, CeQuiEstRefuse)
+{
+    auto repete = [] (const char* motif, int n) { return juce::String::repeatedString (motif, n); };
+    juce::String profond;
+    for (int i = 0; i <= profondeurXmlMaximale; ++i)
+        profond << "<a>";
+    juce::String ferme = repete ("</a>", profondeurXmlMaximale + 1);
+
+    struct Cas { const char* nom; juce::String texte; };
+    const Cas cas[] = {
+        { "trop profond", profond + ferme },
+        // Closing tags inside a processing instruction must not make room for
+        // a nesting that the framework's recursive parser would follow.
+        { "instruction puis imbrication", "<?p " + repete ("</a>", 100000) + " ?>" + repete ("<a>", 100000) },
+        { "fermeture sans ouverture", "</a>" + profond },
+        // On which the framework's parser would loop for ever.
+        { "instruction dans un element", "<a><?p?>text</a>" },
+        // The framework jumps from '&' to the next ';', past a comment's start.
+        { "reference sans point-virgule", "<a>&x<!--;" + repete ("<a>", 100000) + "--></a>" },
+        // A quote that opens no attribute value: the framework reads on as text.
+        { "guillemet hors valeur", "<a \" " + repete ("<a>", 100000) + "\"/>" },
+        { "doctype", "<!DOCTYPE a><a/>" },
+        { "doctype minuscule", "<!doctype a><a/>" },
+        { "entite", "<!ENTITY a \"b\"><a/>" },
+        { "autre declaration", "<a><!ELEMENT a ANY></a>" },
+        { "commentaire ouvert", "<a><!-- </a>" },
+        { "instruction ouverte", "<a><?p </a>" },
+        { "cdata ouverte", "<a><![CDATA[ </a>" },
+        { "valeur ouverte", "<a v=\"x/>" },
+        { "balise ouverte", "<a" },
+        { "element ouvert", "<a><b></b>" },
+        { "chevron isole", "<a> < b </a>" },
+        { "espace apres le chevron", "< a/>" },
+        { "commentaire dans une balise", "<a <!-- --> />" },
+        { "nom non ascii", "<\xc3\xa9/>" },
+        { "attribut sans valeur", "<a b/>" },
+        { "reference vide", "<a>&;</a>" },
+        { "caractere nul", "<a>&#0;</a>" },
+        { "caractere hors unicode", "<a v=\"&#x110000;\"/>" },
+        { "demi-paire", "<a>&#xD800;</a>" },
+        { "trop de chiffres", "<a>&#00000065;</a>" },
+        { "utf-8 invalide", juce::String::fromUTF8 ("<a>\xf0\x41</a>", 9) },
+        { "trop grand", "<a>" + repete (" ", tailleXmlMaximale) + "</a>" },
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ (lireXmlSur (c.texte), nullptr) << c.nom;
 }
 
 TEST (Etat, RacineEtrangereIgnoree)
@@ -273,4 +384,145 @@ TEST (Etat, Reinitialiser)
     EXPECT_EQ (p.nomEchantillon(), "");
     EXPECT_EQ (p.parametres.state.getProperty ("presetName").toString(), "Mine");
     EXPECT_EQ (p.generationEtat.load(), 0u);
+}
+
+//==============================================================================
+namespace
+{
+juce::String etatAvec (const juce::String& enfants, const char* version = "2")
+{
+    return juce::String ("<Ovrant version=\"") + version + "\">" + enfants + "</Ovrant>";
+}
+
+juce::String param (const char* id, const juce::String& valeur)
+{
+    return juce::String ("<PARAM id=\"") + id + "\" value=\"" + valeur + "\"/>";
+}
+
+float defaut (OvrantAudioProcessor& p, const char* id)
+{
+    auto* r = p.parametres.getParameter (id);
+    return r->convertFrom0to1 (r->getDefaultValue());
+}
+} // namespace
+
+TEST (Etat, ValeursNonFiniesRemplaceesParLeDefaut)
+{
+    const char* const mauvaises[] = { "nan", "NaN", "-nan", "inf", "-inf", "1e999", "-1e999", "abc", "", "12abc", "0x10" };
+    for (const char* v : mauvaises)
+    {
+        SCOPED_TRACE (v);
+        OvrantAudioProcessor p;
+        regler (p, "kickStart", 900.0f);
+        regler (p, "distType", 3.0f);
+        regler (p, "subOn", 1.0f);
+        regler (p, "kickEnd", 120.0f);
+
+        // A duplicate carrying the value counts as much as the first child.
+        p.appliquerEtat (juce::ValueTree::fromXml (etatAvec (param ("kickStart", v) + param ("distType", v)
+                                                             + param ("subOn", v) + param ("kickEnd", "80")
+                                                             + param ("kickEnd", v))));
+        for (auto* id : { "kickStart", "distType", "subOn", "kickEnd" })
+        {
+            EXPECT_TRUE (std::isfinite (lire (p, id))) << id;
+            EXPECT_EQ (lire (p, id), defaut (p, id)) << id;
+        }
+    }
+
+    // Numbers in any ordinary spelling are kept.
+    OvrantAudioProcessor p;
+    p.appliquerEtat (juce::ValueTree::fromXml (etatAvec (param ("kickStart", " 300.0 ") + param ("kickEnd", "1.2e2")
+                                                         + param ("subOn", "1") + param ("distType", "-7"))));
+    EXPECT_FLOAT_EQ (lire (p, "kickStart"), 300.0f);
+    EXPECT_FLOAT_EQ (lire (p, "kickEnd"), 120.0f);
+    EXPECT_EQ (valeurTexte (p, "subOn"), "On");
+    EXPECT_EQ (valeurTexte (p, "distType"), "Soft");
+}
+
+TEST (Etat, VersionsExtremes)
+{
+    // The version is read as a number: an absurd one neither overflows nor
+    // skips the conversion of older states.
+    struct Cas { const char* version; const char* choix; };
+    const Cas cas[] = { { "-2147483648", "Hard" }, { "99999999999999999999", "Tube" }, { "nan", "Hard" },
+                        { "1.99", "Hard" }, { "2.0", "Tube" }, { "x", "Hard" } };
+    for (const auto& c : cas)
+    {
+        OvrantAudioProcessor p;
+        p.appliquerEtat (juce::ValueTree::fromXml (etatAvec (param ("distType", "1"), c.version)));
+        EXPECT_EQ (valeurTexte (p, "distType"), c.choix) << c.version;
+    }
+
+    // Old stored types beyond any range are clamped before they are rounded.
+    for (const char* v : { "1e30", "-1e30", "4.4" })
+    {
+        OvrantAudioProcessor p;
+        p.appliquerEtat (juce::ValueTree::fromXml (etatAvec (param ("distType", v), "1")));
+        EXPECT_EQ (valeurTexte (p, "distType"), v[0] == '-' ? "Soft" : "Tape") << v;
+    }
+}
+
+TEST (Etat, EtatToutEnNanSonneCommeLesDefauts)
+{
+    juce::String enfants;
+    for (const auto& l : tableParametres)
+        enfants << param (l.id, "nan");
+
+    OvrantAudioProcessor reference, p;
+    for (int i = 0; i < nombreLignesParametres; ++i)
+        p.getParameters()[i]->setValueNotifyingHost (0.77f);
+    p.appliquerEtat (juce::ValueTree::fromXml (etatAvec (enfants)));
+
+    for (auto* q : { &reference, &p })
+        q->prepareToPlay (48000.0, 256);
+    const auto attendu = rendre (reference, 48000, 256, { note (0), note (20000, 50, 90) });
+    const auto obtenu = rendre (p, 48000, 256, { note (0), note (20000, 50, 90) });
+    EXPECT_EQ (obtenu, attendu);
+    EXPECT_GT (crete (obtenu), 0.01f);
+}
+
+TEST (Etat, UneValeurNonFinieDeLHoteNAtteintPasLeMoteur)
+{
+    // Continuous parameters go back to their default; choices take a legal
+    // index.
+    OvrantAudioProcessor p;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < nombreLignesParametres; ++i)
+    {
+        const auto& l = tableParametres[i];
+        if (l.genre == 'B')
+            continue;
+        auto* r = p.parametres.getParameter (l.id);
+        r->setValueNotifyingHost (0.9f);
+        r->setValueNotifyingHost (nan);
+        SCOPED_TRACE (l.id);
+        EXPECT_TRUE (std::isfinite (lire (p, l.id)));
+        EXPECT_TRUE (std::isfinite (r->getValue()));
+        if (l.genre == 'R')
+        {
+            EXPECT_FLOAT_EQ (lire (p, l.id), r->convertFrom0to1 (r->getDefaultValue()));
+            EXPECT_EQ (r->getCurrentValueAsText(), l.texteDefaut);
+            EXPECT_FLOAT_EQ (r->convertFrom0to1 (r->convertTo0to1 (nan)), r->convertFrom0to1 (r->getDefaultValue()));
+        }
+    }
+}
+
+TEST (Etat, LimiteurFaitDUnNanUnSilence)
+{
+    Limiteur l;
+    l.preparer (48000.0);
+    for (bool actif : { true, false })
+    {
+        l.regler (actif, 0.0f, 0.0f, 60.0f);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        for (int i = 0; i < 1000; ++i)
+        {
+            const float y = l.traiter (i % 7 == 0 ? nan : 0.5f);
+            ASSERT_FALSE (std::isnan (y)) << i;
+            if (i >= l.longueur && (i - l.longueur) % 7 == 0)
+            {
+                ASSERT_EQ (y, 0.0f) << i;
+            }
+        }
+    }
 }
