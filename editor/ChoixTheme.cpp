@@ -40,23 +40,23 @@ std::unique_ptr<MenuTheme> creerMenuTheme (juce::Component& panneau, juce::LookA
                                         [vivant] (int i)
                                         {
                                             if (vivant != nullptr)
-                                                appliquerFond (*vivant, i);
+                                                choisirFond (*vivant, i);
                                         },
                                         [vivant, lf] (int i)
                                         {
                                             if (vivant != nullptr)
-                                                appliquerTeinte (*vivant, *lf, i);
+                                                choisirTheme (*vivant, *lf, i);
                                         });
 }
 
-void appliquerFond (juce::Component& panneau, int i)
+void choisirFond (juce::Component& panneau, int i)
 {
     metal::fondCourant = i;
     panneau.repaint();
     ecrireReglage ("background", juce::String (i));
 }
 
-void appliquerTeinte (juce::Component& panneau, juce::LookAndFeel& apparence, int i)
+void choisirTheme (juce::Component& panneau, juce::LookAndFeel& apparence, int i)
 {
     metal::teinteCourante = i;
     metal::appliquerAccent (apparence);

@@ -14,8 +14,8 @@ juce::Array<NomEtId> listeFonds();
 std::unique_ptr<MenuTheme> creerMenuTheme (juce::Component& panneau, juce::LookAndFeel& apparence);
 
 // Makes background i current, repaints the panel and stores the choice.
-void appliquerFond (juce::Component& panneau, int i);
+void choisirFond (juce::Component& panneau, int i);
 
 // Makes accent i current, brings the panel's look-and-feel and the shared
 // default one up to date, repaints the panel and stores the choice.
-void appliquerTeinte (juce::Component& panneau, juce::LookAndFeel& apparence, int i);
+void choisirTheme (juce::Component& panneau, juce::LookAndFeel& apparence, int i);

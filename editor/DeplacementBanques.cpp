@@ -127,7 +127,7 @@ void avertirDossierBanques (const juce::String& message)
              nullptr);
 }
 
-void relocaliserBanques (const juce::File& cible, juce::Component& proprietaire,
+void changerDossierBanques (const juce::File& cible, juce::Component& proprietaire,
                          std::function<void (const juce::File&)> repointer)
 {
     const auto ancien = dossierBanques();

@@ -43,5 +43,5 @@ void avertirDossierBanques (const juce::String& message);
 
 // The whole relocation to cible from the current root. repointer gets the new
 // root after a successful move, and only while proprietaire still exists.
-void relocaliserBanques (const juce::File& cible, juce::Component& proprietaire,
+void changerDossierBanques (const juce::File& cible, juce::Component& proprietaire,
                          std::function<void (const juce::File&)> repointer);

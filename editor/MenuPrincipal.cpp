@@ -86,7 +86,7 @@ LanceurSelecteur& lanceurSelecteur()
     return lanceur;
 }
 
-ContenuMenu creerMenuPrincipal (juce::Component& panneau, std::unique_ptr<juce::FileChooser>& selecteur,
+ContenuMenu menuPrincipal (juce::Component& panneau, std::unique_ptr<juce::FileChooser>& selecteur,
                                 std::function<void (const juce::File&)> changerDossier)
 {
     const juce::Component::SafePointer<juce::Component> vivant (&panneau);
@@ -110,7 +110,7 @@ ContenuMenu creerMenuPrincipal (juce::Component& panneau, std::unique_ptr<juce::
             choisirTaille (*vivant, i);
     };
 
-    const auto parcourir = [vivant, place, changerDossier]
+    const auto parcourirDossierBanques = [vivant, place, changerDossier]
     {
         if (vivant == nullptr)
             return;
@@ -125,15 +125,15 @@ ContenuMenu creerMenuPrincipal (juce::Component& panneau, std::unique_ptr<juce::
                 });
     };
 
-    const auto parDefaut = [vivant, changerDossier]
+    const auto utiliserDossierParDefaut = [vivant, changerDossier]
     {
         if (vivant != nullptr)
             changerDossier (dossierDonnees());
     };
 
     const auto accent = metal::accent();
-    menu.boutons.push_back ({ "Choose...", accent, parcourir, true });
-    menu.boutons.push_back ({ "Use Default", accent, parDefaut, autreQueDossierParDefaut() });
+    menu.boutons.push_back ({ "Choose...", accent, parcourirDossierBanques, true });
+    menu.boutons.push_back ({ "Use Default", accent, utiliserDossierParDefaut, autreQueDossierParDefaut() });
     menu.boutons.push_back ({ "Show", accent, montrerDossierBanques, true });
     menu.boutons.push_back ({ "User Manual", accent, ouvrirManuel, true });
     return menu;

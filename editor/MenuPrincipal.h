@@ -40,5 +40,5 @@ LanceurSelecteur& lanceurSelecteur();
 // The menu of a panel, built at the moment of the click. "Choose..." puts its
 // chooser in selecteur (the panel's one chooser); it and "Use Default" hand the
 // wanted folder to changerDossier, and nothing runs once the panel is gone.
-ContenuMenu creerMenuPrincipal (juce::Component& panneau, std::unique_ptr<juce::FileChooser>& selecteur,
+ContenuMenu menuPrincipal (juce::Component& panneau, std::unique_ptr<juce::FileChooser>& selecteur,
                                 std::function<void (const juce::File&)> changerDossier);

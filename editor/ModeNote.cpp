@@ -115,13 +115,14 @@ void accrocherDemiTon (juce::Slider& curseur, bool& garde, juce::RangedAudioPara
         curseur.setValue (parametre->convertFrom0to1 (parametre->getValue()), juce::dontSendNotification);
 }
 
-void poserFonctionsNote (juce::Slider& curseur, TextesOrigine& origine, bool actif, bool& garde,
+void poserFonctionsNote (juce::Slider& curseur, std::function<juce::String (double)>& texteOrigine,
+                         std::function<double (const juce::String&)>& valeurOrigine, bool actif, bool& garde,
                          juce::RangedAudioParameter* parametre)
 {
-    if (! origine.texte)
+    if (! texteOrigine)
     {
-        origine.texte = curseur.textFromValueFunction;
-        origine.valeur = curseur.valueFromTextFunction;
+        texteOrigine = curseur.textFromValueFunction;
+        valeurOrigine = curseur.valueFromTextFunction;
     }
 
     if (actif)
@@ -134,8 +135,8 @@ void poserFonctionsNote (juce::Slider& curseur, TextesOrigine& origine, bool act
     }
     else
     {
-        curseur.textFromValueFunction = origine.texte;
-        curseur.valueFromTextFunction = origine.valeur;
+        curseur.textFromValueFunction = texteOrigine;
+        curseur.valueFromTextFunction = valeurOrigine;
         curseur.onValueChange = nullptr;
     }
 

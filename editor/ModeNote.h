@@ -23,19 +23,14 @@ double frequenceNote (const juce::String& texte, double actuelle);
 // The frequency of the semitone nearest to a frequency.
 double demiTonVoisin (double frequence);
 
-// The copies of a slider's own text functions, kept while note mode replaces them.
-struct TextesOrigine
-{
-    std::function<juce::String (double)> texte;
-    std::function<double (const juce::String&)> valeur;
-};
-
-// Gives the slider note mode's three functions, or back its own ones and no
-// change reaction; the copies are taken the first time. The value stays.
+// Gives the slider note mode's three functions, or back its own ones (copied
+// into texteOrigine and valeurOrigine the first time) and no change reaction.
+// The value stays.
 // garde is set while the snap changes the value. The snap acts on changes that
 // reach parametre (the user's); one that comes from the parameter itself (host,
 // preset, Init) is shown as it is.
-void poserFonctionsNote (juce::Slider& curseur, TextesOrigine& origine, bool actif, bool& garde,
+void poserFonctionsNote (juce::Slider& curseur, std::function<juce::String (double)>& texteOrigine,
+                         std::function<double (const juce::String&)>& valeurOrigine, bool actif, bool& garde,
                          juce::RangedAudioParameter* parametre);
 
 // The snap of a change of the slider's value.

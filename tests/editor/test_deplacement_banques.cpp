@@ -46,7 +46,7 @@ protected:
     void relocaliser (const juce::File& cible, std::optional<int> reponse = std::nullopt)
     {
         boites.clear();
-        relocaliserBanques (cible, panneau, [this] (const juce::File& f) { repointe.push_back (f); });
+        changerDossierBanques (cible, panneau, [this] (const juce::File& f) { repointe.push_back (f); });
 
         if (reponse && ! boites.empty() && boites.back().resultat)
             boites.back().resultat (*reponse);
@@ -245,7 +245,7 @@ TEST_F (Relocalisation, UnPanneauDisparuNeFaitRien)
     const auto cible = t / "Banks";
 
     auto proprietaire = std::make_unique<juce::Component>();
-    relocaliserBanques (cible, *proprietaire, [this] (const juce::File& f) { repointe.push_back (f); });
+    changerDossierBanques (cible, *proprietaire, [this] (const juce::File& f) { repointe.push_back (f); });
     ASSERT_EQ (boites.size(), 1u);
 
     proprietaire.reset();

@@ -99,7 +99,7 @@ protected:
 
     ContenuMenu menu()
     {
-        return creerMenuPrincipal (*panneau, selecteur, [this] (const juce::File& f) { demandes.push_back (f); });
+        return menuPrincipal (*panneau, selecteur, [this] (const juce::File& f) { demandes.push_back (f); });
     }
 
     static void appuyer (const ContenuMenu& m, const juce::String& texte)
@@ -154,7 +154,7 @@ TEST_F (MenuDuPanneau, LaTailleCouranteSuitLEditeur)
 
     juce::Component seul;
     seul.setSize (922, 430);
-    EXPECT_EQ (creerMenuPrincipal (seul, selecteur, {}).choisi, -1);
+    EXPECT_EQ (menuPrincipal (seul, selecteur, {}).choisi, -1);
 }
 
 TEST_F (MenuDuPanneau, ChoisirUneTailleDimensionneLEditeurEnPlace)

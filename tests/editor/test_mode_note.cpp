@@ -77,7 +77,7 @@ protected:
         lien = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processeur.parametres, "kickStart", curseur);
     }
 
-    void poser (bool actif) { poserFonctionsNote (curseur, origine, actif, garde, parametre); }
+    void poser (bool actif) { poserFonctionsNote (curseur, texteOrigine, valeurOrigine, actif, garde, parametre); }
 
     float valeurParametre() const { return processeur.parametres.getRawParameterValue ("kickStart")->load(); }
 
@@ -93,7 +93,8 @@ protected:
     juce::RangedAudioParameter* parametre = nullptr;
     juce::Slider curseur;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> lien;
-    TextesOrigine origine;
+    std::function<juce::String (double)> texteOrigine;
+    std::function<double (const juce::String&)> valeurOrigine;
     bool garde = false;
 };
 
