@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "look/ContenuMenu.h"
+#include "presets/Banque.h"
+
+#include <functional>
+#include <vector>
+
+class OvrantAudioProcessor;
+
+// The bar's dialogs and its menu. Each empty function means the framework's
+// asynchronous window; tests put their own here so that every action runs to
+// its end without a display. The bar checks the results itself (the button,
+// the name, whether it still exists).
+struct DialoguesBarre
+{
+    // A message with one "OK" button.
+    std::function<void (juce::Component& barre, const juce::String& titre, const juce::String& texte)> message;
+
+    // A question with "OK" (1) and "Cancel" (0).
+    std::function<void (juce::Component& barre, const juce::String& titre, const juce::String& texte,
+                        std::function<void (int resultat)> reponse)> question;
+
+    // The name dialog. dossiers are the items of the folder combo (none: no
+    // combo) and choisi the one selected at first.
+    std::function<void (juce::Component& barre, const juce::String& titre, const juce::String& nom,
+                        const juce::StringArray& dossiers, int choisi,
+                        std::function<void (int resultat, const juce::String& nom, const juce::String& dossier)> fin)> nom;
+
+    // The preset menu, anchored on the name button.
+    std::function<void (juce::Component& cible, ContenuMenu)> menu;
+};
+
+DialoguesBarre& dialoguesBarre();
+
+// The strip that browses the presets of one bank: "<", the current preset's
+// name (with " *" while the sound differs from it; a click opens the bank's
+// menu) and ">". The current preset lives on the root of the processor's state
+// tree, so it survives the editor and travels with the host's project.
+class BarrePresets : public juce::Component,
+                     public juce::Timer
+{
+public:
+    BarrePresets (OvrantAudioProcessor&, Banque);
+    ~BarrePresets() override;
+
+    // Called after a successful load and after Init.
+    std::function<void()> onChange;
+
+    // Points the bar at the bank's folder under a new root.
+    void changerDossier (const juce::File& nouveau);
+
+    void resized() override;
+
+    // Every 250 ms and after every change of the current preset: the name, the
+    // modified mark and what changed in the state meanwhile.
+    void timerCallback() override;
+
+private:
+    juce::Array<juce::File> listerPresets() const;
+    juce::Array<juce::File> sousDossiers() const;
+    juce::File fichierCourant() const;
+    void poserCourant (const juce::String& nom, const juce::File&);
+    juce::String cheminRelatif (const juce::File&) const;
+    bool estUsine (const juce::File&) const;
+    std::vector<float> valeursActuelles() const;
+    void prendreReference();
+    void relireReference();
+    juce::String essayerCharger (const juce::File&);
+    void charger (const juce::File&);
+    bool sauver (const juce::File&);
+    void avancer (int direction);
+    void afficherMessage (const juce::String& titre, const juce::String& texte);
+    void ecrireUsine();
+
+    // The menu and its file actions.
+    void ouvrirMenu();
+    void sauverCourant();
+    void sauverSous();
+    void recharger();
+    void renommer();
+    void supprimer();
+    void remettreInit();
+    void nouveauDossier();
+    void supprimerDossier (const juce::File&);
+    void montrerDossier (const juce::String& relatif);
+    void confirmer (const juce::String& titre, const juce::String& texte, std::function<void()> action);
+    void demanderNom (const juce::String& titre, const juce::String& nom, bool avecDossier,
+                      std::function<void (const juce::String& nom, const juce::String& dossier)> suite,
+                      const juce::String& dossierDepart = {});
+
+    // The bar's properties on the root of the state tree, under the lock
+    // that a host's save and restore take.
+    juce::var lirePropriete (const juce::Identifier&) const;
+    void poserPropriete (const juce::Identifier&, const juce::var&);
+    void retirerPropriete (const juce::Identifier&);
+    juce::Identifier proprieteRef() const;
+    juce::Identifier proprieteEdited() const;
+    int compteurEchantillon() const;
+    int compteurEtat() const;
+
+    OvrantAudioProcessor& processeur;
+    Banque banque;
+    std::vector<float> reference;
+    juce::String texteReference;
+    int echantillonVu = 0;
+    int etatVu = 0;
+    juce::TextButton boutonPrecedent { "<" };
+    juce::TextButton boutonSuivant { ">" };
+    juce::TextButton boutonNom;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarrePresets)
+};

@@ -1,0 +1,330 @@
+// The preset bar: listing, navigation, loading, saving, the modified mark and
+// its record in the state tree.
+#include <gtest/gtest.h>
+
+#include "OutilsBarre.h"
+#include "presets/FichierPreset.h"
+
+using namespace barres;
+using outils::lire;
+using outils::regler;
+
+TEST_F (Barre, LaConstructionEcritLesPresetsDUsineEtMontreInit)
+{
+    auto son = creerSon();
+    auto eq = creerEq();
+    EXPECT_EQ (sons.getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*.xml").size(), 6);
+    EXPECT_EQ (eqs.getChildFile ("Basic").findChildFiles (juce::File::findFiles, false, "*.xml").size(), 12);
+    EXPECT_TRUE (sons.getChildFile ("Factory/909 + Sub.xml").existsAsFile());
+
+    EXPECT_EQ (nom (*son), "Init");
+    EXPECT_EQ (nom (*eq), "Init");
+    EXPECT_TRUE (d.messages.empty());
+    EXPECT_EQ (bouton (*son, 0).getButtonText(), "<");
+    EXPECT_EQ (bouton (*son, 2).getButtonText(), ">");
+
+    // A factory file deleted outside comes back with the next bar.
+    son.reset();
+    ASSERT_TRUE (sons.getChildFile ("Factory/Long Sub.xml").deleteFile());
+    son = creerSon();
+    EXPECT_TRUE (sons.getChildFile ("Factory/Long Sub.xml").existsAsFile());
+}
+
+TEST_F (Barre, Disposition)
+{
+    auto son = creerSon();
+    struct Cas
+    {
+        int w, h;
+        juce::Rectangle<int> gauche, milieu, droite;
+    };
+    const Cas cas[] = {
+        { 210, 32, { 0, 0, 32, 32 }, { 36, 0, 138, 32 }, { 178, 0, 32, 32 } },
+        { 50, 32, { 0, 0, 32, 32 }, { 36, 0, 0, 32 }, { 32, 0, 18, 32 } },
+        { 20, 32, { 0, 0, 20, 32 }, { 24, 0, 0, 32 }, { 20, 0, 0, 32 } },
+    };
+    for (const auto& c : cas)
+    {
+        son->setSize (c.w, c.h);
+        EXPECT_EQ (bouton (*son, 0).getBounds(), c.gauche) << c.w;
+        EXPECT_EQ (bouton (*son, 1).getBounds(), c.milieu) << c.w;
+        EXPECT_EQ (bouton (*son, 2).getBounds(), c.droite) << c.w;
+    }
+}
+
+//==============================================================================
+TEST_F (Barre, OrdreDuListageEtDossiersDuMenu)
+{
+    auto son = creerSon();
+    remplir ({ "Kick.xml", "Kick 2.xml", "kick_b.xml", "Kickz.xml", ".cache.xml", "b/z.xml", "b/a.xml", "A/y.xml",
+               "A/deep/x.xml", "vide/.keep" });
+    sons.getChildFile ("vide/.keep").deleteFile();
+
+    auto& menu = ouvrirMenu (*son, d);
+    // Upper case order: a space before the dot of ".xml", an underscore after every letter.
+    EXPECT_EQ (menu.noms, juce::StringArray ({ ".cache", "Kick 2", "Kick", "Kickz", "kick_b", "y", "x", "a", "z",
+                                               "909 + Sub", "909 Classic", "Hard Punch", "Industrial", "Long Sub",
+                                               "Rumble Techno" }));
+    EXPECT_EQ (menu.groupes, juce::StringArray ({ "", "", "", "", "", "A", "A/deep", "b", "b", "Factory", "Factory",
+                                                  "Factory", "Factory", "Factory", "Factory" }));
+    EXPECT_EQ (menu.dossiers, juce::StringArray ({ "A", "A/deep", "b", "Factory", "vide" }));
+    EXPECT_EQ (menu.choisi, -1);
+    EXPECT_EQ (menu.libelleTous, "All");
+}
+
+TEST_F (Barre, NavigationEtBouclage)
+{
+    auto son = creerSon();
+    ASSERT_TRUE (sons.getChildFile ("Factory").deleteRecursively());
+    remplir ({ "b.xml", "a.xml", "sub/c.xml" });
+    int changes = 0;
+    son->onChange = [&] { ++changes; };
+
+    // No current file: ">" loads the first, "<" the last.
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "a");
+    EXPECT_EQ (propriete ("presetFile"), sons.getChildFile ("a.xml").getFullPathName());
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "b");
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "c");
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "a");
+    precedent (*son);
+    EXPECT_EQ (nom (*son), "c");
+    EXPECT_EQ (changes, 5);
+
+    p.parametres.state.setProperty ("presetFile", "", nullptr);
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "a");
+    p.parametres.state.setProperty ("presetFile", "", nullptr);
+    precedent (*son);
+    EXPECT_EQ (nom (*son), "c");
+
+    // Names are case-sensitive here: a path in other letter case is another file.
+    p.parametres.state.setProperty ("presetFile", sons.getChildFile ("A.xml").getFullPathName(), nullptr);
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "a");
+    EXPECT_TRUE (d.messages.empty());
+}
+
+TEST_F (Barre, UnDossierVideNeFaitRien)
+{
+    auto son = creerSon();
+    ASSERT_TRUE (sons.getChildFile ("Factory").deleteRecursively());
+    suivant (*son);
+    precedent (*son);
+    EXPECT_EQ (nom (*son), "Init");
+    EXPECT_TRUE (d.messages.empty());
+}
+
+TEST_F (Barre, LesFlechesPassentUnFichierIlisible)
+{
+    auto son = creerSon();
+    ASSERT_TRUE (sons.getChildFile ("Factory").deleteRecursively());
+    remplir ({ "a.xml", "c.xml" });
+    ASSERT_TRUE (sons.getChildFile ("b.xml").replaceWithText ("<Ovrant><PARAM"));
+
+    suivant (*son);
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "c");
+    ASSERT_EQ (d.messages.size(), 1u);
+    EXPECT_EQ (d.dernierMessage(), "Load: \"b\" could not be read.");
+
+    // When nothing else loads, the current preset stays.
+    ASSERT_TRUE (sons.getChildFile ("a.xml").replaceWithText ("<EqPreset/>"));
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "c");
+    EXPECT_EQ (d.dernierMessage(), "Load: \"a\" is not a preset of this kind.");
+}
+
+//==============================================================================
+TEST_F (Barre, LaMarqueSuitLesValeurs)
+{
+    auto son = creerSon();
+    auto* r = p.parametres.getParameter ("kickDecay");
+    const auto v = r->getValue();
+
+    r->setValueNotifyingHost (v + 0.000009f);
+    EXPECT_EQ (nom (*son), "Init");
+    r->setValueNotifyingHost (v + 0.00002f);
+    EXPECT_EQ (nom (*son), "Init *");
+    r->setValueNotifyingHost (v);
+    EXPECT_EQ (nom (*son), "Init");
+}
+
+TEST_F (Barre, LaMarqueDeLEchantillonSurvitALaBarre)
+{
+    auto son = creerSon();
+    action (*son, d, "Init");
+    EXPECT_EQ (nom (*son), "Init");
+
+    ASSERT_TRUE (p.chargerEchantillon (wav ("coup.wav")));
+    EXPECT_EQ (nom (*son), "Init *");
+    EXPECT_TRUE ((bool) p.parametres.state.getProperty ("presetNameEdited"));
+
+    // A reopened editor keeps the mark.
+    son.reset();
+    son = creerSon();
+    EXPECT_EQ (nom (*son), "Init *");
+
+    // So does a saved and restored state, in another processor.
+    juce::MemoryBlock etat;
+    p.getStateInformation (etat);
+    OvrantAudioProcessor autre;
+    autre.setStateInformation (etat.getData(), (int) etat.getSize());
+    auto b = banqueSon (autre);
+    b.dossier = sons;
+    BarrePresets barreAutre (autre, std::move (b));
+    EXPECT_EQ (nom (barreAutre), "Init *");
+}
+
+TEST_F (Barre, UnPresetEqMarqueLeSonEtPasLEq)
+{
+    auto son = creerSon();
+    auto eq = creerEq();
+    choisir (*son, d, "909 Classic");
+    EXPECT_EQ (nom (*son), "909 Classic");
+
+    choisir (*eq, d, "Tilt Dark");
+    EXPECT_EQ (nom (*eq), "Tilt Dark");
+    EXPECT_EQ (nom (*son), "909 Classic *");
+    EXPECT_EQ (propriete ("presetName"), "909 Classic");
+
+    // A sound saved now brings the EQ preset's name back when it is loaded.
+    d.nomTape = "Mine";
+    action (*son, d, "Save");
+    EXPECT_EQ (nom (*son), "Mine");
+
+    regler (p, "eq4Gain", 7.0f);
+    EXPECT_EQ (nom (*eq), "Tilt Dark *");
+    choisir (*eq, d, "Flat");
+    EXPECT_EQ (nom (*eq), "Flat");
+
+    choisir (*son, d, "Mine");
+    EXPECT_EQ (nom (*eq), "Tilt Dark");
+    EXPECT_EQ (lire (p, "eq4Gain"), -3.0f);
+}
+
+TEST_F (Barre, LeNomEstCeluiDuFichier)
+{
+    auto son = creerSon();
+    auto x = p.etatComplet().createXml();
+    x->setAttribute ("presetName", "Something else");
+    ASSERT_TRUE (ecrirePreset (*x, sons.getChildFile ("On disk.xml")));
+    choisir (*son, d, "On disk");
+    EXPECT_EQ (nom (*son), "On disk");
+    EXPECT_EQ (propriete ("presetName"), "On disk");
+}
+
+TEST_F (Barre, UnPresetEqDansLaBarreSon)
+{
+    auto son = creerSon();
+    auto eq = creerEq();
+    ASSERT_TRUE (eqs.getChildFile ("Basic/Air.xml").copyFileTo (sons.getChildFile ("Air.xml")));
+    regler (p, "kickDecay", 999.0f);
+    const auto etat = p.parametres.copyState().toXmlString();
+
+    choisir (*son, d, "Air");
+    EXPECT_EQ (d.dernierMessage(), "Load: \"Air\" is not a preset of this kind.");
+    EXPECT_EQ (p.parametres.copyState().toXmlString(), etat);
+}
+
+//==============================================================================
+TEST_F (Barre, SauverCreeLeDossierEtNEcritQueSesProprietes)
+{
+    auto son = creerSon();
+    auto eq = creerEq();
+    choisir (*eq, d, "Air");
+    ASSERT_TRUE (p.chargerEchantillon (wav ("coup.wav")));
+
+    d.nomTape = "Deep";
+    d.dossierTape = "(root)";
+    action (*son, d, "Save As");
+    const auto f = sons.getChildFile ("Deep.xml");
+    ASSERT_TRUE (f.existsAsFile());
+    EXPECT_EQ (nom (*son), "Deep");
+    EXPECT_FALSE (p.parametres.state.hasProperty ("presetNameEdited"));
+
+    const auto x = lirePreset (f);
+    ASSERT_NE (x, nullptr);
+    EXPECT_EQ (x->getStringAttribute ("presetName"), "Deep");
+    EXPECT_FALSE (x->hasAttribute ("presetFile"));
+    EXPECT_FALSE (x->hasAttribute ("presetNameRef"));
+    EXPECT_FALSE (x->hasAttribute ("presetNameEdited"));
+    EXPECT_EQ (x->getStringAttribute ("eqPresetName"), "Air");
+    EXPECT_TRUE (x->hasAttribute ("eqPresetNameRef"));
+    EXPECT_EQ (x->getStringAttribute ("sample"), (temp / "coup.wav").getFullPathName());
+    EXPECT_EQ (x->getStringAttribute ("version"), "2");
+
+    // The EQ bank's file holds its 41 values and its name only.
+    d.nomTape = "Curve";
+    action (*eq, d, "Save As");
+    const auto e = lirePreset (eqs.getChildFile ("Curve.xml"));
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->getNumAttributes(), 42);
+    EXPECT_EQ (e->getAttributeName (41), "eqPresetName");
+    EXPECT_EQ (e->getStringAttribute ("eqPresetName"), "Curve");
+}
+
+TEST_F (Barre, SauverDansUnDossierQuiNExistePas)
+{
+    auto son = creerSon();
+    juce::File ailleurs = temp / "neuf/Presets";
+    son->changerDossier (ailleurs);
+    EXPECT_TRUE (ailleurs.getChildFile ("Factory/Industrial.xml").existsAsFile());
+
+    ASSERT_TRUE (ailleurs.deleteRecursively());
+    d.nomTape = "Again";
+    action (*son, d, "Save As");
+    EXPECT_TRUE (ailleurs.getChildFile ("Again.xml").existsAsFile());
+}
+
+TEST_F (Barre, UnEchecDEcritureGardeLeCourant)
+{
+    auto son = creerSon();
+    choisir (*son, d, "Long Sub");
+    ASSERT_TRUE (sons.getChildFile ("Mine.xml").createDirectory());
+    ASSERT_TRUE (sons.getChildFile ("Mine.xml/x").create());
+    d.nomTape = "Mine";
+    action (*son, d, "Save As");
+
+    // The folder standing there counts as an existing name only when it is a file.
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Mine\" could not be written.");
+    EXPECT_EQ (nom (*son), "Long Sub");
+    EXPECT_TRUE (sons.getChildFile ("Mine.xml/x").existsAsFile());
+    for (const auto& f : sons.findChildFiles (juce::File::findFiles, false, "*"))
+        EXPECT_FALSE (f.getFileName().startsWith (".Mine")) << f.getFileName();
+}
+
+//==============================================================================
+TEST_F (Barre, ChangerDeDossierSuitLeFichierDeplace)
+{
+    auto son = creerSon();
+    remplir ({ "sub/Mine.xml" });
+    choisir (*son, d, "Mine");
+
+    const auto nouveau = temp / "ailleurs/Presets";
+    nouveau.getParentDirectory().createDirectory();
+    ASSERT_TRUE (sons.moveFileTo (nouveau));
+    son->changerDossier (nouveau);
+    EXPECT_EQ (propriete ("presetFile"), nouveau.getChildFile ("sub/Mine.xml").getFullPathName());
+    EXPECT_EQ (nom (*son), "Mine");
+}
+
+TEST_F (Barre, ChangerDeDossierVersUneBanqueDejaLa)
+{
+    auto son = creerSon();
+    remplir ({ "Mine.xml" });
+    choisir (*son, d, "Mine");
+
+    // The new root already had a bank, with its own "Mine".
+    const auto autre = temp / "autre/Presets";
+    autre.createDirectory();
+    ASSERT_TRUE (sons.getChildFile ("Mine.xml").copyFileTo (autre.getChildFile ("Mine.xml")));
+    son->changerDossier (autre);
+
+    EXPECT_EQ (propriete ("presetFile"), "");
+    EXPECT_EQ (nom (*son), "Mine");
+    EXPECT_TRUE (autre.getChildFile ("Factory/Hard Punch.xml").existsAsFile());
+}

@@ -1,0 +1,386 @@
+// The preset bar's menu and its file actions, each run to its end through
+// the dialogs the test answers.
+#include <gtest/gtest.h>
+
+#include "OutilsBarre.h"
+#include "look/Theme.h"
+
+using namespace barres;
+using outils::lire;
+using outils::regler;
+
+namespace
+{
+    juce::String texteDe (const juce::File& f) { return f.loadFileAsString(); }
+}
+
+TEST_F (Barre, LesBoutonsDuMenuSelonLeCourant)
+{
+    auto son = creerSon();
+    remplir ({ "Mine.xml", "Set/Other.xml" });
+
+    auto& menu = ouvrirMenu (*son, d);
+    juce::StringArray textes;
+    for (const auto& b : menu.boutons)
+    {
+        textes.add (b.texte);
+        EXPECT_EQ (b.couleur, metal::accent());
+    }
+    EXPECT_EQ (textes, juce::StringArray ({ "Save", "Save As", "Reload", "Rename", "Delete", "Init" }));
+    EXPECT_EQ (actifs (menu), juce::StringArray ({ "Save", "Save As", "Init" }));
+    EXPECT_TRUE (menu.surNouveauDossier && menu.surSupprimerDossier && menu.surMontrerDossier);
+
+    choisir (*son, d, "Hard Punch");
+    EXPECT_EQ (actifs (ouvrirMenu (*son, d)), juce::StringArray ({ "Save", "Save As", "Reload", "Init" }));
+
+    choisir (*son, d, "Other");
+    auto& apres = ouvrirMenu (*son, d);
+    EXPECT_EQ (actifs (apres), juce::StringArray ({ "Save", "Save As", "Reload", "Rename", "Delete", "Init" }));
+    EXPECT_EQ (apres.noms[apres.choisi], "Other");
+    EXPECT_EQ (apres.groupes[apres.choisi], "Set");
+
+    // The pick uses the listing of the moment the menu opened.
+    ASSERT_TRUE (sons.getChildFile ("Aaa.xml").replaceWithText (texteDe (sons.getChildFile ("Mine.xml"))));
+    const auto pick = apres.surChoix;
+    pick (apres.noms.indexOf ("Mine"));
+    EXPECT_EQ (nom (*son), "Mine");
+}
+
+TEST_F (Barre, SaveEtSaveAs)
+{
+    auto son = creerSon();
+    remplir ({ "Set/Mine.xml" });
+
+    // No current file, no name: Save asks, proposing "New Preset" at the root.
+    p.parametres.state.removeProperty ("presetName", nullptr);
+    d.resultatNom = 0;
+    action (*son, d, "Save");
+    ASSERT_EQ (d.demandes.size(), 1u);
+    EXPECT_EQ (d.demandes[0].titre, "Save Preset As");
+    EXPECT_EQ (d.demandes[0].nom, "New Preset");
+    EXPECT_EQ (d.demandes[0].dossiers, juce::StringArray ({ "(root)", "Set" }));
+    EXPECT_EQ (d.demandes[0].choisi, 0);
+
+    // A factory preset: Save becomes Save As at the root, proposing its name.
+    choisir (*son, d, "Industrial");
+    action (*son, d, "Save");
+    EXPECT_EQ (d.demandes.back().nom, "Industrial");
+    EXPECT_EQ (d.demandes.back().choisi, 0);
+
+    // A user preset: Save overwrites without a question.
+    choisir (*son, d, "Mine");
+    regler (p, "kickDecay", 1500.0f);
+    EXPECT_EQ (nom (*son), "Mine *");
+    const auto demandes = d.demandes.size();
+    action (*son, d, "Save");
+    EXPECT_EQ (d.demandes.size(), demandes);
+    EXPECT_TRUE (d.questions.empty());
+    EXPECT_EQ (nom (*son), "Mine");
+    EXPECT_TRUE (texteDe (sons.getChildFile ("Set/Mine.xml")).contains ("1500.0"));
+
+    // Save As starts in the current file's folder; its own name writes at once.
+    d.resultatNom = 1;
+    regler (p, "kickDecay", 1600.0f);
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.demandes.back().dossiers[d.demandes.back().choisi], "Set");
+    EXPECT_TRUE (d.questions.empty());
+    EXPECT_TRUE (texteDe (sons.getChildFile ("Set/Mine.xml")).contains ("1600.0"));
+}
+
+TEST_F (Barre, SaveAsSurUnAutrePresetDemande)
+{
+    auto son = creerSon();
+    remplir ({ "Kick.xml", "Other.xml" });
+    const auto avant = texteDe (sons.getChildFile ("Kick.xml"));
+    choisir (*son, d, "Other");
+    regler (p, "kickDecay", 1700.0f);
+
+    d.nomTape = "Kick";
+    d.reponse = 0;
+    action (*son, d, "Save As");
+    ASSERT_EQ (d.questions.size(), 1u);
+    EXPECT_EQ (d.questions[0].titre, "Save Preset As");
+    EXPECT_EQ (d.questions[0].texte, "\"Kick\" already exists. Replace it?");
+    EXPECT_EQ (texteDe (sons.getChildFile ("Kick.xml")), avant);
+    EXPECT_EQ (nom (*son), "Other *");
+
+    d.reponse = 1;
+    action (*son, d, "Save As");
+    EXPECT_TRUE (texteDe (sons.getChildFile ("Kick.xml")).contains ("1700.0"));
+    EXPECT_EQ (nom (*son), "Kick");
+}
+
+TEST_F (Barre, SaveAsEtLesNomsTapes)
+{
+    auto son = creerSon();
+    remplir ({ "Kick.xml" });
+    const auto kick = texteDe (sons.getChildFile ("Kick.xml"));
+    choisir (*son, d, "Kick");
+    const auto fichiers = [this] { return sons.findChildFiles (juce::File::findFiles, true, "*").size(); };
+    const auto n = fichiers();
+
+    // Only spaces: nothing, silently.
+    d.nomTape = "   ";
+    action (*son, d, "Save As");
+    EXPECT_TRUE (d.messages.empty());
+    EXPECT_EQ (fichiers(), n);
+
+    // A name that is no name once made legal.
+    for (const auto* tape : { "..", "///", " . . ", "?*" })
+    {
+        d.nomTape = tape;
+        action (*son, d, "Save As");
+        EXPECT_EQ (d.dernierMessage(), "Save: \"" + juce::String (tape).trim() + "\" could not be written.") << tape;
+    }
+    EXPECT_EQ (fichiers(), n);
+
+    // Characters a file name cannot hold: the legal name is written and shown.
+    d.nomTape = "a/b:c?";
+    action (*son, d, "Save As");
+    EXPECT_TRUE (sons.getChildFile ("abc.xml").existsAsFile());
+    EXPECT_EQ (nom (*son), "abc");
+
+    // Another letter case is another file here: Kick.xml stays as it was.
+    d.nomTape = "kick";
+    action (*son, d, "Save As");
+    EXPECT_TRUE (sons.getChildFile ("kick.xml").existsAsFile());
+    EXPECT_EQ (texteDe (sons.getChildFile ("Kick.xml")), kick);
+    EXPECT_TRUE (d.questions.empty());
+
+    // A folder picked from outside the bank is refused.
+    d.nomTape = "Escape";
+    d.dossierTape = "../..";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Escape\" could not be written.");
+    EXPECT_FALSE ((temp / "Escape.xml").exists());
+    EXPECT_FALSE (temp.dossier().getParentDirectory().getChildFile ("Escape.xml").exists());
+}
+
+TEST_F (Barre, RechargerAbandonneLesChangements)
+{
+    auto son = creerSon();
+    choisir (*son, d, "Rumble Techno");
+    const auto decay = lire (p, "kickDecay");
+    regler (p, "kickDecay", 2000.0f);
+    action (*son, d, "Reload");
+    EXPECT_EQ (lire (p, "kickDecay"), decay);
+    EXPECT_EQ (nom (*son), "Rumble Techno");
+}
+
+TEST_F (Barre, Renommer)
+{
+    auto son = creerSon();
+    remplir ({ "Set/Kick.xml", "Set/Snare.xml" });
+    choisir (*son, d, "Kick");
+
+    for (const auto* tape : { "Kick", "KICK", "snare" })
+    {
+        d.nomTape = tape;
+        action (*son, d, "Rename");
+        EXPECT_EQ (d.dernierMessage(), "Rename: \"" + juce::String (tape) + "\" already exists in this folder.");
+        EXPECT_EQ (d.demandes.back().titre, "Rename Preset");
+        EXPECT_EQ (d.demandes.back().nom, "Kick");
+        EXPECT_TRUE (d.demandes.back().dossiers.isEmpty());
+    }
+
+    d.nomTape = "..";
+    action (*son, d, "Rename");
+    EXPECT_EQ (d.dernierMessage(), "Rename: The preset could not be renamed.");
+    EXPECT_TRUE (sons.getChildFile ("Set/Kick.xml").existsAsFile());
+
+    regler (p, "kickDecay", 2100.0f);
+    d.nomTape = "Boom";
+    action (*son, d, "Rename");
+    EXPECT_FALSE (sons.getChildFile ("Set/Kick.xml").exists());
+    const auto boom = lirePreset (sons.getChildFile ("Set/Boom.xml"));
+    ASSERT_NE (boom, nullptr);
+    EXPECT_EQ (boom->getStringAttribute ("presetName"), "Boom");
+    EXPECT_EQ (propriete ("presetFile"), sons.getChildFile ("Set/Boom.xml").getFullPathName());
+    EXPECT_EQ (nom (*son), "Boom *") << "the snapshot is left alone";
+
+    // Factory presets, and no current file.
+    choisir (*son, d, "Long Sub");
+    bouton (*son, 1).onClick();
+    EXPECT_FALSE (trouver (*d.menu, "Rename")->actif);
+    const auto rename = trouver (*d.menu, "Rename")->action;
+    rename();
+    EXPECT_EQ (d.dernierMessage(), "Rename: Factory presets cannot be renamed. Save As makes your own copy.");
+    EXPECT_TRUE (sons.getChildFile ("Factory/Long Sub.xml").existsAsFile());
+}
+
+TEST_F (Barre, SupprimerVaALaCorbeille)
+{
+    auto son = creerSon();
+    ASSERT_TRUE (sons.getChildFile ("Factory").deleteRecursively());
+    remplir ({ "A.xml", "Doomed.xml", "Z.xml" });
+    choisir (*son, d, "Doomed");
+
+    d.reponse = 0;
+    action (*son, d, "Delete");
+    ASSERT_EQ (d.questions.size(), 1u);
+    EXPECT_EQ (d.questions[0].titre, "Delete Preset");
+    EXPECT_EQ (d.questions[0].texte, "\"Doomed\" goes to the Recycle Bin.");
+    EXPECT_TRUE (sons.getChildFile ("Doomed.xml").existsAsFile());
+
+    d.reponse = 1;
+    action (*son, d, "Delete");
+    EXPECT_FALSE (sons.getChildFile ("Doomed.xml").exists());
+    const auto corbeille = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+    EXPECT_TRUE (corbeille.getChildFile ("files/Doomed.xml").existsAsFile());
+    EXPECT_EQ (nom (*son), "Doomed (deleted)");
+    EXPECT_EQ (propriete ("presetFile"), "");
+    EXPECT_EQ (actifs (ouvrirMenu (*son, d)), juce::StringArray ({ "Save", "Save As", "Init" }));
+
+    // ">" then loads the first preset.
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "A");
+}
+
+TEST_F (Barre, InitRemetLeSonEtVideLEchantillon)
+{
+    auto son = creerSon();
+    choisir (*son, d, "Hard Punch");
+    ASSERT_TRUE (p.chargerEchantillon (wav ("coup.wav")));
+    int changes = 0;
+    son->onChange = [&] { ++changes; };
+
+    action (*son, d, "Init");
+    EXPECT_EQ (p.nomEchantillon(), "");
+    EXPECT_EQ (lire (p, "distType"), 0.0f);
+    EXPECT_EQ (nom (*son), "Init");
+    EXPECT_EQ (propriete ("presetName"), "Init");
+    EXPECT_EQ (propriete ("presetFile"), "");
+    EXPECT_EQ (changes, 1);
+    EXPECT_TRUE (d.questions.empty());
+
+    // The EQ bar's Init touches only the EQ.
+    auto eq = creerEq();
+    regler (p, "eq2Gain", 9.0f);
+    regler (p, "kickDecay", 2500.0f);
+    action (*eq, d, "Init");
+    EXPECT_EQ (lire (p, "eq2Gain"), 0.0f);
+    EXPECT_NEAR (lire (p, "kickDecay"), 2500.0f, 0.5f);
+    EXPECT_EQ (propriete ("presetName"), "Init");
+    EXPECT_EQ (propriete ("eqPresetName"), "Init");
+}
+
+TEST_F (Barre, NouveauDossier)
+{
+    auto son = creerSon();
+    remplir ({ "Set/Kick.xml" });
+    auto& menu = ouvrirMenu (*son, d);
+    const auto nouveau = menu.surNouveauDossier;
+
+    d.nomTape = "Drums";
+    nouveau ("Set");
+    EXPECT_EQ (d.demandes.back().titre, "New Folder");
+    EXPECT_EQ (d.demandes.back().nom, "My Folder");
+    EXPECT_TRUE (sons.getChildFile ("Drums").isDirectory()) << "always at the top level";
+    EXPECT_FALSE (sons.getChildFile ("Set/Drums").exists());
+
+    for (const auto* tape : { "Drums", "Factory" })
+    {
+        d.nomTape = tape;
+        nouveau ({});
+        EXPECT_EQ (d.dernierMessage(), "New Folder: \"" + juce::String (tape) + "\" already exists.");
+    }
+
+    for (const auto* tape : { "..", ".", "/" })
+    {
+        d.nomTape = tape;
+        nouveau ({});
+        EXPECT_EQ (d.dernierMessage(), "New Folder: The folder could not be created.") << tape;
+    }
+    EXPECT_TRUE (sons.getChildFile ("Set/Kick.xml").existsAsFile());
+}
+
+TEST_F (Barre, SupprimerUnDossier)
+{
+    auto son = creerSon();
+    remplir ({ "Set/a.xml", "Set/b.xml", "Set/Deep/c.xml", "Only deep/Inner/d.xml", "Keep/e.xml" });
+    choisir (*son, d, "c");
+    auto& menu = ouvrirMenu (*son, d);
+    const auto supprimer = menu.surSupprimerDossier;
+
+    // "All" and the factory folder: nothing happens.
+    supprimer ({});
+    supprimer ("Factory");
+    EXPECT_TRUE (d.questions.empty());
+    EXPECT_TRUE (sons.getChildFile ("Factory").isDirectory());
+
+    d.reponse = 0;
+    supprimer ("Only deep");
+    ASSERT_EQ (d.questions.size(), 1u);
+    EXPECT_EQ (d.questions[0].titre, "Delete Folder");
+    EXPECT_EQ (d.questions[0].texte, "\"Only deep\" and its 1 preset(s) go to the Recycle Bin.");
+
+    // Another folder: the current preset stays.
+    d.reponse = 1;
+    supprimer ("Keep");
+    EXPECT_FALSE (sons.getChildFile ("Keep").exists());
+    EXPECT_EQ (nom (*son), "c");
+
+    // The folder holding the current preset: every preset of its tree counts.
+    supprimer ("Set");
+    EXPECT_EQ (d.questions.back().texte, "\"Set\" and its 3 preset(s) go to the Recycle Bin.");
+    EXPECT_FALSE (sons.getChildFile ("Set").exists());
+    EXPECT_EQ (nom (*son), "c (deleted)");
+    EXPECT_EQ (propriete ("presetFile"), "");
+}
+
+TEST_F (Barre, MontrerLeDossier)
+{
+    auto son = creerSon();
+    remplir ({ "Set/a.xml" });
+    auto& menu = ouvrirMenu (*son, d);
+    const auto montrer = menu.surMontrerDossier;
+
+    montrer ({});
+    montrer ("Set");
+    montrer ("Gone");
+    montrer ("../..");
+    juce::StringArray attendus { sons.getFullPathName(), sons.getChildFile ("Set").getFullPathName() };
+    EXPECT_EQ (d.ouverts, attendus);
+}
+
+TEST_F (Barre, UneBarreFermeeNeFaitPlusRien)
+{
+    auto son = creerSon();
+    remplir ({ "Mine.xml" });
+    choisir (*son, d, "Mine");
+    d.differer = true;
+
+    action (*son, d, "Save As");
+    action (*son, d, "Delete");
+    auto& menu = ouvrirMenu (*son, d);
+    const auto pick = menu.surChoix;
+    const auto init = trouver (menu, "Init")->action;
+    menu.surNouveauDossier ({});
+    son.reset();
+
+    d.nomTape = "After";
+    for (auto& reponse : d.enAttente)
+        reponse();
+    pick (0);
+    init();
+
+    EXPECT_TRUE (sons.getChildFile ("Mine.xml").existsAsFile());
+    EXPECT_FALSE (sons.getChildFile ("After.xml").exists());
+    EXPECT_FALSE (sons.getChildFile ("My Folder").exists());
+    EXPECT_EQ (propriete ("presetName"), "Mine");
+}
+
+TEST_F (Barre, LeFichierDuDialogueEstCeluiDeSonOuverture)
+{
+    auto son = creerSon();
+    remplir ({ "First.xml", "Second.xml" });
+    choisir (*son, d, "First");
+    d.differer = true;
+    action (*son, d, "Delete");
+    d.differer = false;
+    choisir (*son, d, "Second");
+
+    d.enAttente.front()();
+    EXPECT_FALSE (sons.getChildFile ("First.xml").exists());
+    EXPECT_TRUE (sons.getChildFile ("Second.xml").existsAsFile());
+}

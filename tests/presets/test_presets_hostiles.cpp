@@ -1,0 +1,239 @@
+// Preset files, folders and state properties as other people and other
+// programs leave them: no crash, no hang, no file lost or overwritten that the
+// user did not name.
+#include <gtest/gtest.h>
+
+#include "OutilsBarre.h"
+#include "outils.h"
+
+#include <sys/stat.h>
+
+using namespace barres;
+using outils::lire;
+using outils::regler;
+
+namespace
+{
+    juce::String imbrication (int profondeur)
+    {
+        return juce::String::repeatedString ("<a>", profondeur) + juce::String::repeatedString ("</a>", profondeur);
+    }
+
+    struct Hostile
+    {
+        const char* nom;
+        std::function<void (const juce::File& f)> creer; // makes "m.xml" (or what stands in its place)
+        const char* message;                              // when ">" reaches it; empty: it is not listed
+    };
+
+}
+
+TEST_F (Barre, TableDesFichiersHostiles)
+{
+    const Hostile cas[] = {
+        { "empty file", [] (const juce::File& f) { f.create(); }, "could not be read" },
+        { "truncated file", [] (const juce::File& f) { f.replaceWithText ("<?xml version=\"1.0\"?>\r\n<Ovrant presetName=\"m\"><PARAM id=\"kickDecay\" va"); }, "could not be read" },
+        { "text, no XML", [] (const juce::File& f) { f.replaceWithText ("kick kick kick"); }, "could not be read" },
+        { "foreign root", [] (const juce::File& f) { f.replaceWithText ("<html><body/></html>"); }, "is not a preset" },
+        { "EQ preset", [] (const juce::File& f) { f.replaceWithText ("<EqPreset eq1Gain=\"6\"/>"); }, "is not a preset" },
+        { "DOCTYPE naming a device",
+          [] (const juce::File& f) { f.replaceWithText ("<!DOCTYPE Ovrant [<!ENTITY z SYSTEM \"/dev/zero\">]><Ovrant presetName=\"&z;\"/>"); },
+          "could not be read" },
+        { "entity bomb",
+          [] (const juce::File& f) {
+              f.replaceWithText ("<!DOCTYPE Ovrant [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                                 "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><Ovrant presetName=\"&c;\"/>");
+          },
+          "could not be read" },
+        { "deep nesting", [] (const juce::File& f) { f.replaceWithText ("<Ovrant>" + imbrication (100000) + "</Ovrant>"); }, "could not be read" },
+        { "too large",
+          [] (const juce::File& f) {
+              f.replaceWithText ("<Ovrant presetName=\"" + juce::String::repeatedString ("x", 2 << 20) + "\"/>");
+          },
+          "could not be read" },
+        { "unreadable", [] (const juce::File& f) { f.replaceWithText ("<Ovrant/>"); ::chmod (f.getFullPathName().toRawUTF8(), 0); }, "could not be read" },
+        { "FIFO", [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); }, "" },
+        { "folder", [] (const juce::File& f) { f.getChildFile ("inner.xml").replaceWithText ("<Ovrant/>"); }, "" },
+        { "dangling link", [] (const juce::File& f) { f.getSiblingFile ("gone.xml").createSymbolicLink (f, true); }, "" },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        const DossierTemporaire dossier;
+        const auto banque = dossier / "Presets";
+        auto son = creerSon (banque);
+        ASSERT_TRUE (banque.getChildFile ("Factory").deleteRecursively());
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), banque.getChildFile ("a.xml")));
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), banque.getChildFile ("z.xml")));
+        const auto m = banque.getChildFile ("m.xml");
+        c.creer (m);
+
+        // Root ignores modes: an unreadable file is readable for it.
+        const bool lisiblePourRoot = juce::String (c.nom) == "unreadable" && ::geteuid() == 0;
+        const juce::String attendu = juce::String (c.nom) == "unreadable" && ! lisiblePourRoot ? "could not be read" : c.message;
+
+        const auto avant = ::contenu (banque);
+        d.messages.clear();
+        choisir (*son, d, "a");
+        suivant (*son);
+
+        if (lisiblePourRoot)
+        {
+            EXPECT_EQ (nom (*son), "m");
+        }
+        else if (attendu.isEmpty())
+        {
+            EXPECT_FALSE (ouvrirMenu (*son, d).noms.contains ("m"));
+            EXPECT_EQ (nom (*son), "z");
+            EXPECT_TRUE (d.messages.empty());
+        }
+        else
+        {
+            EXPECT_EQ (nom (*son), "z");
+            ASSERT_EQ (d.messages.size(), 1u);
+            EXPECT_TRUE (d.dernierMessage().startsWith ("Load: \"m\" " + attendu)) << d.dernierMessage();
+        }
+
+        EXPECT_EQ (::contenu (banque), avant);
+        ::chmod (m.getFullPathName().toRawUTF8(), 0600);
+    }
+}
+
+TEST_F (Barre, LesLiensEnCycleSontListesUneFois)
+{
+    auto son = creerSon();
+    remplir ({ "Loop/a.xml" });
+    ASSERT_TRUE (sons.createSymbolicLink (sons.getChildFile ("Loop/back"), true));
+    ASSERT_TRUE (sons.getChildFile ("Loop").createSymbolicLink (sons.getChildFile ("Loop/self"), true));
+
+    auto& menu = ouvrirMenu (*son, d);
+    EXPECT_EQ (menu.noms.size(), 7);
+    EXPECT_EQ (menu.noms.indexOf ("a"), menu.noms.indexOf ("a", false, menu.noms.indexOf ("a") + 1) < 0 ? menu.noms.indexOf ("a") : -2);
+    EXPECT_EQ (menu.dossiers, juce::StringArray ({ "Factory", "Loop" }));
+
+    // Deleting the folder trashes the links, not what they name.
+    d.reponse = 1;
+    const auto supprimer = menu.surSupprimerDossier;
+    supprimer ("Loop");
+    EXPECT_EQ (d.questions.back().texte, "\"Loop\" and its 1 preset(s) go to the Recycle Bin.");
+    EXPECT_TRUE (sons.getChildFile ("Factory/909 Classic.xml").existsAsFile());
+}
+
+TEST_F (Barre, DixMilleFichiersDansUnDossier)
+{
+    auto son = creerSon();
+    const auto xml = p.etatComplet().createXml()->toString();
+    const auto dossier = sons.getChildFile ("Many");
+    dossier.createDirectory();
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_TRUE (dossier.getChildFile ("k" + juce::String (i).paddedLeft ('0', 5) + ".xml").replaceWithText (xml));
+
+    auto& menu = ouvrirMenu (*son, d);
+    ASSERT_EQ (menu.noms.size(), 10006);
+    EXPECT_EQ (menu.noms[6], "k00000");
+    EXPECT_EQ (menu.noms[10005], "k09999");
+
+    precedent (*son);
+    EXPECT_EQ (nom (*son), "k09999");
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "909 + Sub");
+    EXPECT_TRUE (d.messages.empty());
+}
+
+TEST_F (Barre, LeFichierCourantNeSortJamaisDeLaBanque)
+{
+    auto son = creerSon();
+    const auto dehors = temp / "outside.xml";
+    const auto voisin = temp / "Presets2/x.xml";
+    ASSERT_TRUE (dehors.replaceWithText ("keep"));
+    voisin.getParentDirectory().createDirectory();
+    ASSERT_TRUE (voisin.replaceWithText ("keep"));
+    remplir ({ "Mine.txt", "Mine.xml" });
+
+    const juce::String chemins[] = {
+        dehors.getFullPathName(),
+        voisin.getFullPathName(),
+        sons.getFullPathName() + "/../outside.xml",
+        sons.getFullPathName() + "/Set/../../outside.xml",
+        sons.getChildFile ("Mine.txt").getFullPathName(),
+        sons.getFullPathName(),
+        "Mine.xml",
+        "~/outside.xml",
+        "",
+    };
+
+    for (const auto& chemin : chemins)
+    {
+        SCOPED_TRACE (chemin);
+        p.parametres.state.setProperty ("presetName", "Stranger", nullptr);
+        p.parametres.state.setProperty ("presetFile", chemin, nullptr);
+        d.messages.clear();
+        d.demandes.clear();
+
+        auto& menu = ouvrirMenu (*son, d);
+        EXPECT_EQ (menu.choisi, -1);
+        EXPECT_EQ (actifs (menu), juce::StringArray ({ "Save", "Save As", "Init" }));
+
+        d.resultatNom = 0;
+        action (*son, d, "Save");
+        EXPECT_EQ (d.demandes.size(), 1u) << "Save asks for a name";
+        action (*son, d, "Rename");
+        action (*son, d, "Delete");
+        ASSERT_EQ (d.messages.size(), 2u);
+        EXPECT_EQ (d.messages[0].titre, "Rename");
+        EXPECT_EQ (d.messages[1].titre, "Delete");
+        EXPECT_TRUE (d.questions.empty());
+    }
+
+    EXPECT_EQ (dehors.loadFileAsString(), "keep");
+    EXPECT_EQ (voisin.loadFileAsString(), "keep");
+}
+
+TEST_F (Barre, SauverSurUnLienRemplaceLeLienPasSaCible)
+{
+    auto son = creerSon();
+    const auto cible = temp / "shared.xml";
+    ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), cible));
+    const auto avant = cible.loadFileAsString();
+    ASSERT_TRUE (cible.createSymbolicLink (sons.getChildFile ("Linked.xml"), true));
+
+    choisir (*son, d, "Linked");
+    regler (p, "kickDecay", 2200.0f);
+    action (*son, d, "Save");
+    EXPECT_EQ (cible.loadFileAsString(), avant);
+    EXPECT_TRUE (sons.getChildFile ("Linked.xml").loadFileAsString().contains ("2200.0"));
+}
+
+TEST_F (Barre, TableDesInstantanesHostiles)
+{
+    // Every text but the bank's own length is replaced by a fresh snapshot:
+    // no mark, and nothing is allocated from the length it claims.
+    const auto n = (int) p.getParameters().size() * 4;
+    const juce::String refs[] = {
+        "-4.",
+        "99999999999.",
+        "2147483647.AAAA",
+        "4294967296.AAAA",
+        juce::String (n + 4) + "." + juce::String::repeatedString ("A", 150),
+        juce::String (n) + ".",
+        juce::String (n) + "." + juce::String::repeatedString ("A", 20),
+        juce::String (n) + "." + juce::String::repeatedString ("!", (n * 8 + 5) / 6),
+        "garbage",
+        " " + juce::String (n) + ".",
+    };
+
+    for (const auto& ref : refs)
+    {
+        SCOPED_TRACE (ref.substring (0, 40));
+        p.parametres.state.setProperty ("presetName", "Mine", nullptr);
+        p.parametres.state.setProperty ("presetNameRef", ref, nullptr);
+        auto son = creerSon();
+        EXPECT_EQ (nom (*son), "Mine");
+        EXPECT_NE (p.parametres.state.getProperty ("presetNameRef").toString(), ref);
+
+        // The same text arriving later, as from outside.
+        p.parametres.state.setProperty ("presetNameRef", ref, nullptr);
+        EXPECT_EQ (nom (*son), "Mine");
+    }
+}
