@@ -21,13 +21,6 @@ namespace
         });
     }
 
-    // A preset is a regular file, or a link to one; pipes, sockets and
-    // devices never take part.
-    bool estFichierPreset (const juce::File& f)
-    {
-        return plateforme::estFichierOrdinaire (f.isSymbolicLink() ? plateforme::cheminReel (f) : f);
-    }
-
     // One folder's presets, then each sub-folder's in turn. A folder reached a
     // second time through a link is not listed again, so link cycles end.
     void parcourir (const juce::File& dossier, std::set<juce::String>& vus,
@@ -38,8 +31,9 @@ namespace
 
         if (fichiers != nullptr)
         {
+            // Pipes, sockets and devices never take part.
             auto propres = dossier.findChildFiles (juce::File::findFiles, false, "*.xml", juce::File::FollowSymlinks::no);
-            propres.removeIf ([] (const juce::File& f) { return ! estFichierPreset (f); });
+            propres.removeIf ([] (const juce::File& f) { return ! plateforme::designeFichierOrdinaire (f); });
             trier (propres);
             fichiers->addArray (propres);
         }

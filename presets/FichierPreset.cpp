@@ -1,57 +1,15 @@
 #include "presets/FichierPreset.h"
 
 #include "engine/XmlSur.h"
+#include "platform/LectureBornee.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace
-{
-    // Opened without blocking, so that a pipe never holds the message thread;
-    // the checks apply to what was opened, not to what the path named before.
-    bool lireBorne (const juce::File& f, juce::MemoryBlock& contenu)
-    {
-        const int fd = ::open (f.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-        if (fd < 0)
-            return false;
-
-        struct stat s;
-        bool ok = ::fstat (fd, &s) == 0 && S_ISREG (s.st_mode) && s.st_size <= tailleMaxPreset;
-
-        if (ok)
-        {
-            contenu.setSize ((size_t) s.st_size);
-            size_t lu = 0;
-
-            // A file that grows past its size while it is read is refused.
-            char reste;
-            while (lu < contenu.getSize())
-            {
-                const auto n = ::read (fd, static_cast<char*> (contenu.getData()) + lu, contenu.getSize() - lu);
-                if (n <= 0)
-                    break;
-                lu += (size_t) n;
-            }
-
-            ok = lu == contenu.getSize() && ::read (fd, &reste, 1) == 0;
-        }
-
-        ::close (fd);
-        return ok;
-    }
-}
 
 std::unique_ptr<juce::XmlElement> lirePreset (const juce::File& f)
 {
-    if (f.getFullPathName().isEmpty())
-        return {};
-
     juce::MemoryBlock contenu;
 
-    if (! lireBorne (f, contenu))
+    if (! plateforme::lireFichierBorne (f, (size_t) tailleXmlMaximale, contenu))
         return {};
 
     return lireXmlSur (juce::String::createStringFromData (contenu.getData(), (int) contenu.getSize()));

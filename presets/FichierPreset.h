@@ -7,11 +7,8 @@
 // Preset files come from other people: they are read through the guarded XML
 // reader, and written so that no reader ever sees half a preset.
 
-// The largest preset file read; a sound preset is a few kilobytes.
-constexpr juce::int64 tailleMaxPreset = 1 << 20;
-
 // The root element of a preset file: a regular file (or a link to one) of at
-// most tailleMaxPreset bytes, without DTD or deep nesting. Null for anything
+// most tailleXmlMaximale bytes, without DTD or deep nesting. Null for anything
 // else; a pipe or a device is refused without waiting on it.
 std::unique_ptr<juce::XmlElement> lirePreset (const juce::File&);
 
