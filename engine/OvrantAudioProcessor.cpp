@@ -1,5 +1,6 @@
 #include "engine/OvrantAudioProcessor.h"
 
+#include "editor/OvrantAudioProcessorEditor.h"
 #include "engine/XmlSur.h"
 #include "platform/Fichiers.h"
 
@@ -38,7 +39,7 @@ OvrantAudioProcessor::~OvrantAudioProcessor() = default;
 
 juce::AudioProcessorEditor* OvrantAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OvrantAudioProcessorEditor (*this);
 }
 
 bool OvrantAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const

@@ -1,0 +1,209 @@
+#include "editor/OvrantPanneau.h"
+
+#include "engine/OvrantAudioProcessor.h"
+#include "look/LookAndFeel.h"
+#include "look/Theme.h"
+#include "presets/Reglages.h"
+
+namespace
+{
+    int reglageEntier (const char* cle, int maximum)
+    {
+        return juce::jlimit (0, maximum, lireReglage (cle, "0").getIntValue());
+    }
+}
+
+OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
+    : processeur (p), apparence (lf), reglageFin (reglageFinPartage())
+{
+    metal::teinteCourante = reglageEntier ("theme", metal::nombreTeintes - 1);
+    metal::fondCourant = reglageEntier ("background", metal::nombreFonds - 1);
+
+    metal::appliquerAccent (apparence);
+    setLookAndFeel (&apparence);
+
+    sectionClic = &ajouterSection ("CLICK", "clicOn", 1, { "clicType", "clicTone", "clicLength", "clicLevel" }, 0);
+    sectionEch = &ajouterSection ("SAMPLE", "echOn", 1, { "echLevel", "echPitch", "echStart", "echDecay", "echTone" }, 1);
+    sectionKick = &ajouterSection ("KICK", "kickOn", 1,
+                                   { "kickLevel", "kickStart", "kickEnd", "kickSweep", "kickCurve", "kickHold",
+                                     "kickDecay", "kickSat", "kickKey" }, 2);
+    sectionRum = &ajouterSection ("RUMBLE", "rumOn", 1,
+                                  { "rumLevel", "rumTime", "rumFeedback", "rumTone", "rumDrive", "rumDuck" }, 4);
+    sectionDist = &ajouterSection ("DISTORTION", "distOn", 1,
+                                   { "distPos", "distType", "distDrive", "distDyn", "distTone", "distMix", "distOut",
+                                     "distChar", "distVoicing" }, -1);
+
+    sectionMb = &ajouterSection ("MULTIBAND", "mbOn", 2, {}, -1);
+    for (auto [idCanevas, idParametre] : { std::pair { "mbBandThr", "mbLowThr" }, { "mbBandRatio", "mbLowRatio" },
+                                           { "mbBandGain", "mbLowGain" }, { "mbAttack", "mbAttack" },
+                                           { "mbRelease", "mbRelease" } })
+        sectionMb->cases.push_back (&creerCase (idCanevas, idParametre, sectionMb->groupe));
+
+    sectionLim = &ajouterSection ("LIMITER", "limOn", 0xFFFFFFFFu, { "limDrive", "limCeiling", "limRelease", "velSens" }, 5);
+
+    sectionEq = &ajouterSection ("EQ", "eqOn", 2, { "eqPos" }, -1);
+    for (auto suffixe : { "Type", "On", "Freq", "Gain", "Q" })
+        sectionEq->cases.push_back (&creerCase (juce::String ("eqBand") + suffixe, juce::String ("eq1") + suffixe,
+                                                sectionEq->groupe));
+
+    sectionSub = &ajouterSection ("SUB", "subOn", 1, { "subLevel", "subAttack", "subHold", "subDecay", "subDrive", "subOct" }, 3);
+    if (auto& oct = sectionSub->cases.back()->bascule)
+        oct->setButtonText ("-1 Oct");
+
+    for (auto& s : sections)
+        if (s.get() != sectionKick)
+            for (auto* c : s->cases)
+                if (c->bascule == nullptr)
+                    c->modeDeuxAxes();
+
+    if (auto& liste = sectionDist->cases.front()->liste)
+        liste->getProperties().set ("nom", "Pos");
+
+    lectureReglage = [] (const juce::String& cle) { return lireReglage (cle, {}); };
+    ecritureReglage = [] (const juce::String& cle, const juce::String& valeur) { ecrireReglage (cle, valeur); };
+
+    boutonEcoute.setTooltip ("Listen: hear only this point's band (tight band-pass)");
+    boutonEcoute.setToggleState (processeur.bandeEcoute.load() >= 0, juce::dontSendNotification);
+    boutonEcoute.onClick = [this] { reactionEcoute(); };
+    addAndMakeVisible (boutonEcoute);
+    ajouter ("eqBandListen", &boutonEcoute, sectionEq->groupe);
+    ancrer ("eqBandListen", "eqBandOn", 4);
+
+    boutonCharger.setTooltip ("Loads a transient sample (or drop an audio file on the window).");
+    boutonCharger.onClick = [this] { choisirEchantillon(); };
+    addAndMakeVisible (boutonCharger);
+    ajouter ("charger", &boutonCharger, sectionEch->groupe);
+
+    nomFichier.setJustificationType (juce::Justification::centred);
+    nomFichier.setColour (juce::Label::textColourId, metal::argentSombre);
+    nomFichier.setFont (juce::Font (12.0f));
+    addAndMakeVisible (nomFichier);
+    ajouter ("nomFichier", &nomFichier, sectionEch->groupe);
+
+    titre.setText ("OVRANT", juce::dontSendNotification);
+    titre.setFont (juce::Font (25.0f, juce::Font::bold));
+    titre.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (titre);
+    ajouter ("titre", &titre, -1);
+
+    boutonDeclencher.setTooltip ("Plays the kick.");
+    boutonDeclencher.onClick = [this] { processeur.declenchement.exchange (true); };
+    addAndMakeVisible (boutonDeclencher);
+    ajouter ("trigger", &boutonDeclencher, -1);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        onglets[i].setButtonText (i == 0 ? "KICK" : "SCULPT");
+        onglets[i].setRadioGroupId (1);
+        onglets[i].onClick = [this, i] { choisirOnglet (i); };
+        addAndMakeVisible (onglets[i]);
+        ajouter (i == 0 ? "tabSources" : "tabFx", &onglets[i], -1);
+    }
+    onglets[0].setTooltip ("The sound: Click, Sample, Kick, Sub, Rumble, Distortion");
+    onglets[1].setTooltip ("Shape it: EQ, Multiband");
+    ancrer ("tabSources", "presets", 12);
+    ancrer ("tabFx", "tabSources", 6);
+
+    boutonTheme.setTooltip ("Background and colour");
+    addAndMakeVisible (boutonTheme);
+    ajouter ("themeMenu", &boutonTheme, -1);
+
+    boutonAide.setTooltip ("Hints: hover any control to see what it does. Click again to turn them off.");
+    boutonAide.setClickingTogglesState (true);
+    boutonAide.setToggleState (lireReglage ("hintMode", "off") == "on", juce::dontSendNotification);
+    fenetreAide.actif = boutonAide.getToggleState();
+    fenetreAide.bouton = &boutonAide;
+    boutonAide.onClick = [this] { reactionAide(); };
+    addAndMakeVisible (boutonAide);
+    ajouter ("hintButton", &boutonAide, -1);
+
+    boutonMenu.setTooltip ("Window size and bank folder");
+    addAndMakeVisible (boutonMenu);
+    ajouter ("mainMenu", &boutonMenu, -1);
+
+    actualiserNomFichier();
+
+    setSize (922, 430);
+    placerParDefaut();
+    appliquerLayout();
+    choisirOnglet (reglageEntier ("tab", 1));
+}
+
+OvrantPanneau::~OvrantPanneau()
+{
+    setLookAndFeel (nullptr);
+}
+
+void OvrantPanneau::actualiserNomFichier()
+{
+    const auto nom = processeur.nomEchantillon();
+    nomFichier.setText (nom.isNotEmpty() ? nom : "drop a file here", juce::dontSendNotification);
+}
+
+void OvrantPanneau::choisirOnglet (int onglet)
+{
+    choisirMode (onglet);
+
+    for (int j = 0; j < 2; ++j)
+        onglets[j].setToggleState (j == onglet, juce::dontSendNotification);
+
+    ecrireReglage ("tab", juce::String (onglet));
+}
+
+void OvrantPanneau::choisirBandeEq (int bande)
+{
+    static const char* const suffixes[] = { "Type", "On", "Freq", "Gain", "Q" };
+    bandeEq = bande;
+
+    for (int i = 0; i < 5 && i + 1 < (int) sectionEq->cases.size(); ++i)
+        lierCase (*sectionEq->cases[(size_t) i + 1], "eq" + juce::String (bande + 1) + suffixes[i]);
+
+    // While Listen is lit the selected band is the one heard.
+    if (boutonEcoute.getToggleState())
+        processeur.bandeEcoute.store (bande);
+
+    boutonEcoute.setToggleState (processeur.bandeEcoute.load() >= 0, juce::dontSendNotification);
+}
+
+void OvrantPanneau::choisirBandeMultibande (int bande)
+{
+    static const char* const bandes[] = { "Low", "Mid", "High" };
+    static const char* const suffixes[] = { "Thr", "Ratio", "Gain" };
+
+    if (! juce::isPositiveAndBelow (bande, 3))
+        return;
+
+    for (int i = 0; i < 3 && i < (int) sectionMb->cases.size(); ++i)
+        lierCase (*sectionMb->cases[(size_t) i], juce::String ("mb") + bandes[bande] + suffixes[i]);
+}
+
+void OvrantPanneau::choisirEchantillon()
+{
+    selecteur = std::make_unique<juce::FileChooser> ("Load a transient sample", juce::File(),
+                                                     "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3", true);
+
+    selecteur->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                            [panneau = juce::Component::SafePointer<OvrantPanneau> (this)] (const juce::FileChooser& fc)
+                            {
+                                const auto fichier = fc.getResult();
+
+                                if (panneau != nullptr && fichier.existsAsFile()
+                                    && panneau->processeur.chargerEchantillon (fichier))
+                                    panneau->actualiserNomFichier();
+                            });
+}
+
+void OvrantPanneau::reactionEcoute()
+{
+    processeur.bandeEcoute.store (boutonEcoute.getToggleState() ? bandeEq : -1);
+}
+
+void OvrantPanneau::reactionAide()
+{
+    fenetreAide.actif = boutonAide.getToggleState();
+
+    if (! fenetreAide.actif)
+        fenetreAide.hideTip();
+
+    ecrireReglage ("hintMode", fenetreAide.actif ? "on" : "off");
+}

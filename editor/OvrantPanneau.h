@@ -1,0 +1,145 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/Canevas.h"
+#include "editor/FenetreAide.h"
+#include "look/Controles.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class OvrantAudioProcessor;
+
+namespace metal
+{
+    class LookAndFeel;
+}
+
+// The main panel: nine sections of parameter cells on the tabs KICK and
+// SCULPT, the title, TRIGGER, the sample loader and the top-row buttons,
+// every control registered on the canvas under its id.
+class OvrantPanneau : public Canevas
+{
+public:
+    using LienCurseur = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using LienListe = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using LienBascule = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    // One parameter: a title over a knob with its value box, a list box or a
+    // toggle. In two-axis mode a knob is a flat bar named inside, reset by a
+    // double-click and typed into after a triple-click.
+    struct Case : juce::Component
+    {
+        Case();
+        ~Case() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void resized() override;
+
+        void modeDeuxAxes();
+        void ouvrirSaisie();
+        void fermerSaisie (bool appliquer);
+
+        // Closes the inline field on a press anywhere else; a global mouse
+        // listener only while the field is open.
+        struct ClicAilleurs : juce::MouseListener
+        {
+            explicit ClicAilleurs (Case& c) : cellule (c) {}
+            void mouseDown (const juce::MouseEvent&) override;
+            Case& cellule;
+        };
+
+        juce::Label titre;
+        std::unique_ptr<juce::Slider> curseur;
+        std::unique_ptr<GlisserDeuxAxes> glisser;
+        std::unique_ptr<metal::ListeGlissante> liste;
+        std::unique_ptr<juce::ToggleButton> bascule;
+        std::unique_ptr<LienCurseur> lienCurseur;
+        std::unique_ptr<LienListe> lienListe;
+        std::unique_ptr<LienBascule> lienBascule;
+        std::function<void()> surClic;
+        std::function<juce::String (double)> texteOrigine;
+        std::function<double (const juce::String&)> valeurOrigine;
+        bool deuxAxes = false;
+        double valeurDefaut = 0.0;
+        std::unique_ptr<juce::TextEditor> saisie;
+        ClicAilleurs clicAilleurs { *this };
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Case)
+    };
+
+    struct Section
+    {
+        int groupe = 0;
+        std::unique_ptr<juce::ToggleButton> bouton;
+        std::unique_ptr<LienBascule> lien;
+        std::unique_ptr<metal::BoutonSolo> boutonSolo;
+        std::vector<Case*> cases;
+    };
+
+    OvrantPanneau (OvrantAudioProcessor&, metal::LookAndFeel&);
+    ~OvrantPanneau() override;
+
+    void actualiserNomFichier();
+    void choisirOnglet (int onglet);
+    void choisirBandeEq (int bande);
+    void choisirBandeMultibande (int bande);
+    void choisirEchantillon();
+
+    Section& ajouterSection (const juce::String& titreSection, const juce::String& idOn, juce::uint32 masque,
+                             const juce::StringArray& ids, int solo);
+    Case& creerCase (const juce::String& idCanevas, const juce::String& idParametre, int groupe);
+    void lierCase (Case& cellule, const juce::String& idParametre);
+
+    void placerParDefaut();
+    void appliquerLayout();
+
+    bool garde = false;
+    OvrantAudioProcessor& processeur;
+    metal::LookAndFeel& apparence;
+    std::vector<std::unique_ptr<Case>> cases;
+    std::vector<std::unique_ptr<Section>> sections;
+    Section* sectionClic = nullptr;
+    Section* sectionEch = nullptr;
+    Section* sectionKick = nullptr;
+    Section* sectionRum = nullptr;
+    Section* sectionDist = nullptr;
+    Section* sectionMb = nullptr;
+    Section* sectionLim = nullptr;
+    Section* sectionEq = nullptr;
+    Section* sectionSub = nullptr;
+    juce::ToggleButton onglets[2];
+    juce::Label titre;
+    juce::TextButton boutonDeclencher { "TRIGGER" };
+    juce::TextButton boutonCharger { "Load..." };
+    juce::TextButton boutonMenu { "Menu" };
+    juce::Label nomFichier;
+    metal::BoutonSolo boutonEcoute;
+    juce::TextButton boutonTheme { "Theme" };
+    juce::ToggleButton boutonAide { "?" };
+    FenetreAide fenetreAide { this };
+    std::unique_ptr<juce::FileChooser> selecteur;
+    std::shared_ptr<ReglageFin> reglageFin;
+
+    // The EQ band last selected, which Listen plays; the EQ graph's own
+    // selection takes its place once the graph is here.
+    int bandeEq = 0;
+
+private:
+    void reactionEcoute();
+    void reactionAide();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvrantPanneau)
+};
+
+// Width of a section's title toggle: its text in the bold face at 14 px,
+// rounded, plus 16.
+int largeurTitre (const juce::Button& bouton);
+
+// The name shown inside a two-axis control.
+juce::String nomCourt (const juce::String& nom);

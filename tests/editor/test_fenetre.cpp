@@ -1,0 +1,162 @@
+#include "Panneau.h"
+
+#include "commun/DossierTemporaire.h"
+#include "commun/OutilsMoteur.h"
+#include "editor/OvrantAudioProcessorEditor.h"
+
+namespace
+{
+    using R = juce::Rectangle<int>;
+
+    struct Fenetre : AvecPanneau
+    {
+        Fenetre() { police.reset(); }
+
+        std::unique_ptr<OvrantAudioProcessorEditor> ouvrirEditeur()
+        {
+            return std::unique_ptr<OvrantAudioProcessorEditor> (
+                dynamic_cast<OvrantAudioProcessorEditor*> (processeur.createEditor()));
+        }
+    };
+}
+
+TEST_F (Fenetre, LEchelleEstLueBorneeEtAppliqueeAuPanneau)
+{
+    struct { const char* reglage; int w, h; } cas[] = {
+        { nullptr, 922, 430 }, { "1", 922, 430 }, { "0.5", 553, 258 }, { "3", 1844, 860 }, { "abc", 553, 258 },
+        { "1.25", 1152, 538 }, { "nan", 922, 430 }, { "-nan", 922, 430 }, { "inf", 1844, 860 }, { "-inf", 553, 258 },
+        { "", 553, 258 }, { "0.6", 553, 258 }, { "2", 1844, 860 },
+    };
+
+    for (auto& c : cas)
+    {
+        SCOPED_TRACE (c.reglage != nullptr ? c.reglage : "(none)");
+        fichierReglages().deleteFile();
+
+        if (c.reglage != nullptr)
+            ecrireReglage ("scale", c.reglage);
+
+        auto editeur = ouvrirEditeur();
+        ASSERT_NE (editeur, nullptr);
+        EXPECT_EQ (editeur->getWidth(), c.w);
+        EXPECT_EQ (editeur->getHeight(), c.h);
+
+        const auto& panneau = editeur->panneauPrincipal;
+        EXPECT_EQ (panneau.getBounds(), R (0, 0, 922, 430));
+        EXPECT_EQ (panneau.getTransform(), juce::AffineTransform::scale (editeur->echelle));
+        EXPECT_NEAR (editeur->echelle * 922.0f, (float) c.w, 0.51f);
+
+        auto* contrainte = editeur->getConstrainer();
+        ASSERT_NE (contrainte, nullptr);
+        EXPECT_EQ (contrainte->getMinimumWidth(), 553);
+        EXPECT_EQ (contrainte->getMinimumHeight(), 258);
+        EXPECT_EQ (contrainte->getMaximumWidth(), 1844);
+        EXPECT_EQ (contrainte->getMaximumHeight(), 860);
+        EXPECT_DOUBLE_EQ (contrainte->getFixedAspectRatio(), 922.0 / 430.0);
+        EXPECT_TRUE (editeur->isResizable());
+    }
+}
+
+TEST_F (Fenetre, LEchelleSEcritAvecTroisDecimalesALaFermeture)
+{
+    struct { const char* reglage; int largeur; const char* ecrit; } cas[] = {
+        { nullptr, 0, "1.000" }, { "0.5", 0, "0.600" }, { "1.25", 0, "1.249" }, { nullptr, 1000, "1.085" },
+        { nullptr, 1844, "2.000" }, { nullptr, 553, "0.600" },
+    };
+
+    for (auto& c : cas)
+    {
+        fichierReglages().deleteFile();
+
+        if (c.reglage != nullptr)
+            ecrireReglage ("scale", c.reglage);
+
+        {
+            auto editeur = ouvrirEditeur();
+
+            if (c.largeur > 0)
+                editeur->setSize (c.largeur, juce::roundToInt (c.largeur * 430.0 / 922.0));
+        }
+
+        EXPECT_EQ (lireReglage ("scale", {}), c.ecrit) << c.largeur;
+    }
+
+    // The scale comes from the width: 1152 / 922 is stored as 1.249. 553 / 922
+    // is just under 0.6, stored as 0.600, and opens at 553 again.
+    EXPECT_EQ (ouvrirEditeur()->getWidth(), 553);
+}
+
+TEST_F (Fenetre, LePanneauEstLeSeulEnfantAvecLaPoigneeDeRedimensionnement)
+{
+    auto editeur = ouvrirEditeur();
+    int autres = 0;
+
+    for (auto* enfant : editeur->getChildren())
+        if (enfant != &editeur->panneauPrincipal && dynamic_cast<juce::ResizableCornerComponent*> (enfant) == nullptr)
+            ++autres;
+
+    EXPECT_EQ (autres, 0);
+    EXPECT_EQ (editeur->getIndexOfChildComponent (&editeur->panneauPrincipal), 0);
+    EXPECT_EQ (&editeur->panneauPrincipal.getLookAndFeel(), &editeur->apparence);
+
+    // A new content size moves the limits and keeps the scale.
+    editeur->setSize (1383, 645);
+    const float echelle = editeur->echelle;
+    editeur->panneauPrincipal.boutonDeclencher.setBounds (742, 370, 170, 150);
+    editeur->panneauPrincipal.ajuster();
+    EXPECT_EQ (editeur->panneauPrincipal.getHeight(), 530);
+    EXPECT_FLOAT_EQ (editeur->echelle, echelle);
+    EXPECT_EQ (editeur->getConstrainer()->getMaximumHeight(), 1060);
+    EXPECT_EQ (editeur->getHeight(), juce::roundToInt (530.0f * echelle));
+}
+
+TEST_F (Fenetre, UnSeulFichierAudioDeposeDevientLEchantillon)
+{
+    auto editeur = ouvrirEditeur();
+
+    struct { juce::StringArray fichiers; bool accepte; } cas[] = {
+        { { "/tmp/a.wav" }, true }, { { "/tmp/A.WAV" }, true }, { { "/tmp/a.aif" }, true },
+        { { "/tmp/a.aiff" }, true }, { { "/tmp/a.flac" }, true }, { { "/tmp/a.ogg" }, true },
+        { { "/tmp/a.Mp3" }, true }, { { "/tmp/a.aifc" }, false }, { { "/tmp/a.opus" }, false },
+        { { "/tmp/wav" }, false }, { { "/tmp/a.wav", "/tmp/b.wav" }, false }, { {}, false },
+    };
+
+    for (auto& c : cas)
+        EXPECT_EQ (editeur->isInterestedInFileDrag (c.fichiers), c.accepte) << c.fichiers.joinIntoString (",");
+
+    DossierTemporaire dossier;
+    const auto bon = dossier / "Kick 01.WAV";
+    ASSERT_TRUE (outils::ecrireWav (bon, 44100.0, { std::vector<float> (100, 0.25f) }));
+    editeur->filesDropped ({ bon.getFullPathName() }, 10, 10);
+    EXPECT_EQ (editeur->panneauPrincipal.nomFichier.getText(), "Kick 01.WAV");
+
+    // A file no reader takes changes nothing.
+    const auto mauvais = dossier / "faux.wav";
+    mauvais.replaceWithText ("not audio");
+    const auto generation = processeur.generationEchantillon.load();
+    editeur->filesDropped ({ mauvais.getFullPathName() }, 10, 10);
+    EXPECT_EQ (editeur->panneauPrincipal.nomFichier.getText(), "Kick 01.WAV");
+    EXPECT_EQ (processeur.nomEchantillon(), "Kick 01.WAV");
+    EXPECT_EQ (processeur.generationEchantillon.load(), generation);
+    processeur.viderEchantillon();
+}
+
+TEST_F (Fenetre, LesEditeursPartagentLaPoliceParDefautTantQuIlsVivent)
+{
+    auto premier = ouvrirEditeur();
+    OvrantAudioProcessor autre;
+    std::unique_ptr<juce::AudioProcessorEditor> second (autre.createEditor());
+    auto* deuxieme = dynamic_cast<OvrantAudioProcessorEditor*> (second.get());
+    ASSERT_NE (deuxieme, nullptr);
+
+    EXPECT_EQ (premier->police, deuxieme->police);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), premier->police.get());
+    EXPECT_NE (&premier->apparence, &deuxieme->apparence);
+
+    std::weak_ptr<metal::PoliceParDefaut> faible = premier->police;
+    premier.reset();
+    EXPECT_FALSE (faible.expired());
+    second.reset();
+    EXPECT_TRUE (faible.expired());
+    EXPECT_EQ (dynamic_cast<metal::PoliceParDefaut*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}

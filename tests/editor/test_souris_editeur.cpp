@@ -1,0 +1,239 @@
+// The editor in a window: mouse and keys through the window's peer.
+#include "Panneau.h"
+
+#include "editor/OvrantAudioProcessorEditor.h"
+#include "look/Ecran.h"
+
+#include <cstring>
+
+namespace
+{
+    using Touches = juce::ModifierKeys;
+
+    struct Ecran : AvecPanneau
+    {
+        Ecran()
+        {
+            police.reset();
+            editeur.reset (dynamic_cast<OvrantAudioProcessorEditor*> (processeur.createEditor()));
+            editeur->setTopLeftPosition (40, 40);
+            editeur->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            editeur->setVisible (true);
+            editeur->toFront (true);
+            ecran::pomper (80);
+        }
+
+        ~Ecran() override
+        {
+            if (editeur != nullptr)
+                editeur->removeFromDesktop();
+        }
+
+        OvrantPanneau& panneau() { return editeur->panneauPrincipal; }
+
+        juce::Point<float> centre (const juce::String& id)
+        {
+            return editeur->getLocalPoint (trouver (panneau(), id), trouver (panneau(), id)->getLocalBounds().getCentre()).toFloat();
+        }
+
+        void envoyer (juce::Point<float> p, Touches touches)
+        {
+            juce::ModifierKeys::currentModifiers = touches;
+            auto* pair = editeur->getPeer();
+            ASSERT_NE (pair, nullptr);
+            pair->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, touches,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, temps);
+        }
+
+        // n quick clicks at one place, a second after the last gesture.
+        void cliquer (juce::Point<float> p, int n = 1)
+        {
+            temps += 1000;
+
+            for (int i = 0; i < n; ++i)
+            {
+                envoyer (p, Touches (Touches::leftButtonModifier));
+                temps += 30;
+                envoyer (p, {});
+                temps += 30;
+            }
+
+            ecran::pomper (10);
+        }
+
+        void taper (const juce::String& texte)
+        {
+            for (auto c : texte)
+                editeur->getPeer()->handleKeyPress (juce::KeyPress (0, {}, c));
+        }
+
+        // The field reacts to Return, Escape and focus loss through posted messages.
+        void touche (int code)
+        {
+            editeur->getPeer()->handleKeyPress (juce::KeyPress (code));
+            ecran::pomper (20);
+        }
+
+        std::unique_ptr<OvrantAudioProcessorEditor> editeur;
+        juce::int64 temps = juce::Time::currentTimeMillis();
+    };
+}
+
+TEST_F (Ecran, UnTripleClicOuvreLeChampRetourAppliqueEchapAnnule)
+{
+    auto& c = cellule (panneau(), "rumTime");
+    c.curseur->setValue (150.0, juce::sendNotificationSync);
+
+    cliquer (centre ("rumTime"), 3);
+    ASSERT_NE (c.saisie, nullptr);
+    EXPECT_TRUE (c.saisie->isVisible());
+    EXPECT_TRUE (c.saisie->hasKeyboardFocus (false));
+    EXPECT_NEAR (valeur ("rumTime"), 90.0f, 0.01f);
+    EXPECT_EQ (c.saisie->getText(), "90.0 ms");
+
+    taper ("200");
+    touche (juce::KeyPress::returnKey);
+    EXPECT_NEAR (valeur ("rumTime"), 200.0f, 0.01f);
+    EXPECT_EQ (c.saisie, nullptr);
+
+    cliquer (centre ("rumTime"), 3);
+    ASSERT_NE (c.saisie, nullptr);
+    taper ("250");
+    touche (juce::KeyPress::escapeKey);
+    EXPECT_NEAR (valeur ("rumTime"), 90.0f, 0.01f);
+    EXPECT_EQ (c.saisie, nullptr);
+}
+
+TEST_F (Ecran, UnDoubleClicSurUneBarreEcritSonParametreUneFois)
+{
+    auto& c = cellule (panneau(), "rumTone");
+    c.curseur->setValue (300.0, juce::sendNotificationSync);
+
+    struct Compteur : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++valeurs; }
+        void parameterGestureChanged (int, bool debut) override { gestes += debut ? 1 : 0; }
+        int valeurs = 0, gestes = 0;
+    } compteur;
+
+    auto* p = processeur.parametres.getParameter ("rumTone");
+    p->addListener (&compteur);
+    cliquer (centre ("rumTone"), 2);
+    p->removeListener (&compteur);
+
+    EXPECT_NEAR (valeur ("rumTone"), 140.0f, 0.01f);
+    EXPECT_EQ (compteur.valeurs, 1);
+    EXPECT_EQ (compteur.gestes, 2);
+    EXPECT_EQ (c.saisie, nullptr);
+}
+
+TEST_F (Ecran, UnClicAilleursOuLaPerteDuFocusAppliquent)
+{
+    auto& c = cellule (panneau(), "rumDrive");
+
+    // A press on another control.
+    cliquer (centre ("rumDrive"), 3);
+    ASSERT_NE (c.saisie, nullptr);
+    taper ("12");
+    cliquer (centre ("rumLevel"));
+    EXPECT_NEAR (valeur ("rumDrive"), 12.0f, 0.01f);
+    EXPECT_FALSE (c.saisie != nullptr && c.saisie->isVisible());
+
+    // A press on the panel's background, which takes no focus.
+    cliquer (centre ("rumDrive"), 3);
+    ASSERT_NE (c.saisie, nullptr);
+    taper ("3");
+    cliquer ({ 900.0f, 250.0f });
+    EXPECT_NEAR (valeur ("rumDrive"), 3.0f, 0.01f);
+
+    // A press inside the field leaves it open.
+    cliquer (centre ("rumDrive"), 3);
+    ASSERT_NE (c.saisie, nullptr);
+    taper ("9");
+    cliquer (centre ("rumDrive") + juce::Point<float> (20.0f, 0.0f));
+    EXPECT_TRUE (c.saisie->isVisible());
+
+    // Focus that goes elsewhere.
+    panneau().boutonDeclencher.setWantsKeyboardFocus (true);
+    panneau().boutonDeclencher.grabKeyboardFocus();
+    ecran::pomper (20);
+    EXPECT_NEAR (valeur ("rumDrive"), 9.0f, 0.01f);
+    EXPECT_EQ (c.saisie, nullptr);
+}
+
+TEST_F (Ecran, FermerLEditeurAvecLeChampOuvertNeLaisseRienDerriere)
+{
+    cliquer (centre ("rumDuck"), 3);
+    ASSERT_NE (cellule (panneau(), "rumDuck").saisie, nullptr);
+    editeur->removeFromDesktop();
+    editeur.reset();
+
+    // The field's global listener went with its cell: presses elsewhere reach nothing of it.
+    ecran::Fenetre autre;
+    autre.presser ({ 50, 50 });
+    autre.relacher ({ 50, 50 });
+    ecran::pomper (30);
+}
+
+TEST_F (Ecran, LaDestructionDiffereeDuChampNeTrouvePlusSaCellule)
+{
+    cliquer (centre ("limDrive"), 3);
+    ASSERT_NE (cellule (panneau(), "limDrive").saisie, nullptr);
+    touche (juce::KeyPress::returnKey);
+
+    // The editor goes before the posted destruction runs.
+    editeur->removeFromDesktop();
+    editeur.reset();
+    ecran::pomper (30);
+}
+
+TEST_F (Ecran, UneCelluleDetruitePendantLaSaisieSeRetireDuBureau)
+{
+    // The cell's memory is wiped after its destructor: a listener left behind
+    // would be called through a null table and crash.
+    alignas (OvrantPanneau::Case) unsigned char memoire[sizeof (OvrantPanneau::Case)];
+    auto* c = new (memoire) OvrantPanneau::Case();
+    c->curseur = std::make_unique<juce::Slider>();
+    c->setBounds (10, 10, 100, 22);
+    panneau().addAndMakeVisible (c);
+    c->ouvrirSaisie();
+    ASSERT_NE (c->saisie, nullptr);
+
+    c->~Case();
+    std::memset (memoire, 0, sizeof (memoire));
+
+    cliquer ({ 600.0f, 420.0f });
+    ecran::pomper (30);
+}
+
+TEST_F (Ecran, LaFenetreDAideNeMontreQueLaBulleDuBoutonHorsDuModeAide)
+{
+    auto& aide = panneau().fenetreAide;
+    auto& bouton = panneau().boutonAide;
+    ASSERT_FALSE (aide.actif);
+    ASSERT_TRUE (juce::Process::isForegroundProcess());
+
+    EXPECT_EQ (aide.getTipFor (panneau().boutonDeclencher), "");
+    EXPECT_EQ (aide.getTipFor (bouton), bouton.getTooltip());
+
+    cliquer (centre ("hintButton"));
+    EXPECT_TRUE (aide.actif);
+    EXPECT_EQ (lireReglage ("hintMode", {}), "on");
+    EXPECT_EQ (aide.getTipFor (panneau().boutonDeclencher), "Plays the kick.");
+
+    // No tip while a button is held.
+    juce::ModifierKeys::currentModifiers = Touches (Touches::leftButtonModifier);
+    EXPECT_EQ (aide.getTipFor (panneau().boutonDeclencher), "");
+    EXPECT_EQ (aide.getTipFor (bouton), "");
+    juce::ModifierKeys::currentModifiers = {};
+
+    // Switching hints off hides the tip on show.
+    aide.displayTip (editeur->localPointToGlobal (juce::Point<int> (500, 200)), "Plays the kick.");
+    EXPECT_TRUE (aide.isVisible());
+    bouton.setToggleState (false, juce::dontSendNotification);
+    bouton.onClick();
+    EXPECT_FALSE (aide.actif);
+    EXPECT_FALSE (aide.isVisible());
+    EXPECT_EQ (lireReglage ("hintMode", {}), "off");
+}
