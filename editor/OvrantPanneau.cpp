@@ -62,6 +62,9 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     lectureReglage = [] (const juce::String& cle) { return lireReglage (cle, {}); };
     ecritureReglage = [] (const juce::String& cle, const juce::String& valeur) { ecrireReglage (cle, valeur); };
 
+    addAndMakeVisible (barreEq);
+    ajouter ("eqPresets", &barreEq, sectionEq->groupe);
+
     boutonEcoute.setTooltip ("Listen: hear only this point's band (tight band-pass)");
     boutonEcoute.setToggleState (processeur.bandeEcoute.load() >= 0, juce::dontSendNotification);
     boutonEcoute.onClick = [this] { reactionEcoute(); };
@@ -90,6 +93,10 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     boutonDeclencher.onClick = [this] { processeur.declenchement.exchange (true); };
     addAndMakeVisible (boutonDeclencher);
     ajouter ("trigger", &boutonDeclencher, -1);
+
+    barreSon.onChange = [this] { actualiserNomFichier(); };
+    addAndMakeVisible (barreSon);
+    ajouter ("presets", &barreSon, -1);
 
     for (int i = 0; i < 2; ++i)
     {

@@ -6,6 +6,7 @@
 #include "editor/Canevas.h"
 #include "editor/FenetreAide.h"
 #include "look/Controles.h"
+#include "presets/BarrePresets.h"
 
 #include <functional>
 #include <memory>
@@ -120,6 +121,8 @@ public:
     juce::TextButton boutonMenu { "Menu" };
     juce::Label nomFichier;
     metal::BoutonSolo boutonEcoute;
+    BarrePresets barreSon { processeur, banqueSon (processeur) };
+    BarrePresets barreEq { processeur, banqueEq (processeur) };
     juce::TextButton boutonTheme { "Theme" };
     juce::ToggleButton boutonAide { "?" };
     FenetreAide fenetreAide { this };

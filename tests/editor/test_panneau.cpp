@@ -9,7 +9,7 @@ namespace
     using R = juce::Rectangle<int>;
 
     // K knob, B bar, L list box, T toggle cell, S plain toggle (section title,
-    // tab, hint), O solo or Listen, X text button, E label.
+    // tab, hint), O solo or Listen, X text button, E label, P preset bar.
     char genre (juce::Component* c)
     {
         if (auto* cellule = dynamic_cast<OvrantPanneau::Case*> (c))
@@ -22,6 +22,9 @@ namespace
 
         if (dynamic_cast<metal::BoutonSolo*> (c) != nullptr)
             return 'O';
+
+        if (dynamic_cast<BarrePresets*> (c) != nullptr)
+            return 'P';
 
         if (dynamic_cast<juce::ToggleButton*> (c) != nullptr)
             return 'S';
@@ -114,11 +117,13 @@ namespace
         { "subDecay", sub, 'B', { 570, 362, 154, 22 } },
         { "subDrive", sub, 'B', { 570, 388, 154, 22 } },
         { "subOct", sub, 'T', { 604, 256, 56, 22 }, true },
+        { "eqPresets", eq, 'P', { 234, 52, 160, 22 } },
         { "eqBandListen", eq, 'O', { 182, 364, 22, 22 } },
         { "charger", ech, 'X', { 390, 384, 64, 26 } },
         { "nomFichier", ech, 'E', { 458, 384, 86, 26 } },
         { "titre", aucun, 'E', { 4, 0, 72, 40 } },
         { "trigger", aucun, 'X', { 742, 370, 170, 50 } },
+        { "presets", aucun, 'P', { 80, 3, 210, 32 } },
         { "tabSources", aucun, 'S', { 298, 4, 64, 30 } },
         { "tabFx", aucun, 'S', { 368, 4, 72, 30 } },
         { "themeMenu", aucun, 'X', { 450, 4, 80, 30 } },
