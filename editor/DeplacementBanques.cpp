@@ -1,5 +1,6 @@
 #include "editor/DeplacementBanques.h"
 
+#include "editor/OvrantPanneau.h"
 #include "platform/Fichiers.h"
 #include "presets/Dossiers.h"
 
@@ -160,4 +161,9 @@ void changerDossierBanques (const juce::File& cible, juce::Component& proprietai
                  else if (repointer)
                      repointer (cible);
              });
+}
+
+void OvrantPanneau::changerDossierBanques (const juce::File& cible)
+{
+    ::changerDossierBanques (cible, *this, [] (const juce::File&) {});
 }

@@ -1,5 +1,9 @@
 #include "editor/ModeNote.h"
 
+#include "editor/OvrantPanneau.h"
+#include "engine/OvrantAudioProcessor.h"
+#include "presets/Reglages.h"
+
 #include <cmath>
 
 namespace
@@ -141,4 +145,29 @@ void poserFonctionsNote (juce::Slider& curseur, std::function<juce::String (doub
     }
 
     curseur.updateText();
+}
+
+//==============================================================================
+void OvrantPanneau::brancherModeNote (Case& cellule, const juce::String& id, const juce::String& cle,
+                                      const juce::String& titreNote)
+{
+    cellule.surClic = [this, &cellule, id, cle, titreNote]
+    {
+        const juce::String ecrit (lireReglage (cle, "0") == "1" ? "0" : "1");
+        ecrireReglage (cle, ecrit);
+        poserModeNote (cellule, id, titreNote, ecrit == "1");
+    };
+
+    poserModeNote (cellule, id, titreNote, lireReglage (cle, "0") == "1");
+}
+
+void OvrantPanneau::poserModeNote (Case& cellule, const juce::String& id, const juce::String& titreNote, bool actif)
+{
+    if (cellule.curseur == nullptr)
+        return;
+
+    auto* parametre = processeur.parametres.getParameter (id);
+    const auto nom = parametre != nullptr ? parametre->getName (32) : juce::String();
+    cellule.titre.setText (actif ? titreNote : nom, juce::dontSendNotification);
+    poserFonctionsNote (*cellule.curseur, cellule.texteOrigine, cellule.valeurOrigine, actif, garde, parametre);
 }

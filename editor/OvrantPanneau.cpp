@@ -1,5 +1,7 @@
 #include "editor/OvrantPanneau.h"
 
+#include "editor/ChoixTheme.h"
+#include "editor/MenuPrincipal.h"
 #include "engine/OvrantAudioProcessor.h"
 #include "look/LookAndFeel.h"
 #include "look/Theme.h"
@@ -27,6 +29,8 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     sectionKick = &ajouterSection ("KICK", "kickOn", 1,
                                    { "kickLevel", "kickStart", "kickEnd", "kickSweep", "kickCurve", "kickHold",
                                      "kickDecay", "kickSat", "kickKey" }, 2);
+    brancherModeNote (*sectionKick->cases[1], "kickStart", "pitchStartNote", "Start Note");
+    brancherModeNote (*sectionKick->cases[2], "kickEnd", "pitchEndNote", "End Note");
     sectionRum = &ajouterSection ("RUMBLE", "rumOn", 1,
                                   { "rumLevel", "rumTime", "rumFeedback", "rumTone", "rumDrive", "rumDuck" }, 4);
     sectionDist = &ajouterSection ("DISTORTION", "distOn", 1,
@@ -112,6 +116,7 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     ancrer ("tabFx", "tabSources", 6);
 
     boutonTheme.setTooltip ("Background and colour");
+    boutonTheme.onClick = [this] { montrerMenuTheme (boutonTheme, creerMenuTheme (*this, apparence)); };
     addAndMakeVisible (boutonTheme);
     ajouter ("themeMenu", &boutonTheme, -1);
 
@@ -125,6 +130,10 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     ajouter ("hintButton", &boutonAide, -1);
 
     boutonMenu.setTooltip ("Window size and bank folder");
+    boutonMenu.onClick = [this]
+    {
+        montrerMenu (boutonMenu, menuPrincipal (*this, selecteur, [this] (const juce::File& f) { changerDossierBanques (f); }));
+    };
     addAndMakeVisible (boutonMenu);
     ajouter ("mainMenu", &boutonMenu, -1);
 

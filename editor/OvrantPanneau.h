@@ -100,6 +100,11 @@ public:
     void placerParDefaut();
     void appliquerLayout();
 
+    // Note mode of a pitch cell: installed from its setting, switched by a
+    // click on its title.
+    void brancherModeNote (Case& cellule, const juce::String& id, const juce::String& cle, const juce::String& titreNote);
+    void poserModeNote (Case& cellule, const juce::String& id, const juce::String& titreNote, bool actif);
+
     bool garde = false;
     OvrantAudioProcessor& processeur;
     metal::LookAndFeel& apparence;
@@ -136,6 +141,7 @@ public:
 private:
     void reactionEcoute();
     void reactionAide();
+    void changerDossierBanques (const juce::File& cible);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvrantPanneau)
 };
