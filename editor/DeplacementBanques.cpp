@@ -165,5 +165,9 @@ void changerDossierBanques (const juce::File& cible, juce::Component& proprietai
 
 void OvrantPanneau::changerDossierBanques (const juce::File& cible)
 {
-    ::changerDossierBanques (cible, *this, [] (const juce::File&) {});
+    ::changerDossierBanques (cible, *this, [this] (const juce::File& racine)
+    {
+        barreSon.changerDossier (racine.getChildFile ("Presets"));
+        barreEq.changerDossier (racine.getChildFile ("EqPresets"));
+    });
 }

@@ -1,0 +1,107 @@
+// The two bars inside the main panel: the sample name after a load or Init,
+// and both bars following the bank folder when it moves.
+#include <gtest/gtest.h>
+
+#include "OutilsBarre.h"
+#include "editor/DeplacementBanques.h"
+#include "editor/OvrantPanneau.h"
+#include "look/LookAndFeel.h"
+#include "look/Polices.h"
+#include "look/Popups.h"
+#include "presets/Dossiers.h"
+#include "presets/Reglages.h"
+
+using namespace barres;
+
+namespace
+{
+    struct Panneau : ::testing::Test
+    {
+        Panneau()
+        {
+            fichierReglages().deleteFile();
+            montreurBoiteBanques() = [] (const juce::MessageBoxOptions&, std::function<void (int)> fin) {
+                if (fin)
+                    fin (1);
+            };
+            metal::montreurPopup() = [this] (juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) {
+                juce::PopupMenu::MenuItemIterator items (menu);
+                if (items.next())
+                    if (auto* panneauMenu = dynamic_cast<PanneauMenu*> (items.getItem().customComponent.get()))
+                        boutons = panneauMenu->contenu.boutons;
+            };
+        }
+
+        ~Panneau() override
+        {
+            montreurBoiteBanques() = nullptr;
+            metal::montreurPopup() = nullptr;
+            fichierReglages().deleteFile();
+        }
+
+        // Presses a button of the main menu.
+        void menuPrincipal (OvrantPanneau& panneau, const juce::String& texte)
+        {
+            boutons.clear();
+            panneau.boutonMenu.onClick();
+            for (auto& b : boutons)
+                if (b.texte == texte)
+                    return b.action();
+            ADD_FAILURE() << texte;
+        }
+
+        std::shared_ptr<metal::PoliceParDefaut> police = metal::policePartagee();
+        OvrantAudioProcessor p;
+        metal::LookAndFeel apparence;
+        Dialogues d;
+        std::vector<BoutonMenu> boutons;
+    };
+}
+
+TEST_F (Panneau, LeNomDEchantillonSuitLaBarreSon)
+{
+    const DossierTemporaire temp;
+    const auto coup = temp / "coup.wav";
+    ASSERT_TRUE (outils::ecrireWav (coup, 48000.0, { outils::sinus (4800, 100.0, 0.5, 48000.0) }));
+
+    auto x = p.etatComplet().createXml();
+    x->setAttribute ("sample", coup.getFullPathName());
+    const auto f = dossierBanques().getChildFile ("Presets/With sample.xml");
+    f.getParentDirectory().createDirectory();
+    ASSERT_TRUE (ecrirePreset (*x, f));
+
+    OvrantPanneau panneau (p, apparence);
+    choisir (panneau.barreSon, d, "With sample");
+    EXPECT_EQ (panneau.nomFichier.getText(), "coup.wav");
+    action (panneau.barreSon, d, "Init");
+    EXPECT_EQ (panneau.nomFichier.getText(), "drop a file here");
+}
+
+TEST_F (Panneau, LesDeuxBarresSuiventLeDossierDesBanques)
+{
+    const DossierTemporaire ailleurs;
+    ASSERT_TRUE (poserDossierBanques (ailleurs.dossier()));
+    const auto donnees = dossierDonnees();
+    donnees.getChildFile ("Presets").deleteRecursively();
+    donnees.getChildFile ("EqPresets").deleteRecursively();
+
+    OvrantPanneau panneau (p, apparence);
+    ASSERT_TRUE ((ailleurs / "Presets/Factory/Long Sub.xml").existsAsFile());
+    ASSERT_TRUE ((ailleurs / "EqPresets/Basic/Air.xml").existsAsFile());
+    d.nomTape = "Mine";
+    action (panneau.barreSon, d, "Save As");
+    choisir (panneau.barreEq, d, "Air");
+
+    menuPrincipal (panneau, "Use Default");
+    EXPECT_EQ (dossierBanques(), donnees);
+    EXPECT_EQ (p.parametres.state.getProperty ("presetFile").toString(),
+               donnees.getChildFile ("Presets/Mine.xml").getFullPathName());
+    EXPECT_EQ (p.parametres.state.getProperty ("eqPresetFile").toString(),
+               donnees.getChildFile ("EqPresets/Basic/Air.xml").getFullPathName());
+
+    // Both bars now list the moved banks.
+    auto& menu = ouvrirMenu (panneau.barreEq, d);
+    EXPECT_EQ (menu.noms[menu.choisi], "Air");
+    EXPECT_EQ (actifs (ouvrirMenu (panneau.barreSon, d)),
+               juce::StringArray ({ "Save", "Save As", "Reload", "Rename", "Delete", "Init" }));
+}
