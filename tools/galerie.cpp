@@ -1,7 +1,9 @@
 // Writes PNG sheets of the metal look for review by eye: every background with
-// a frame, a panel of every control in each accent, and the own popups, at
-// scale 1 and 2.
+// a frame, a panel of every control in each accent, the own popups and the
+// whole editor on both tabs, at scale 1 and 2.
 //   galerie [output folder]   (default: ./galerie)
+#include "editor/OvrantAudioProcessorEditor.h"
+#include "engine/OvrantAudioProcessor.h"
 #include "look/ContenuMenu.h"
 #include "look/Controles.h"
 #include "look/LookAndFeel.h"
@@ -324,10 +326,32 @@ namespace
     }
 }
 
+namespace
+{
+    // The editor as a first opening shows it: built-in layout, default settings.
+    juce::Image editeur (int onglet, float echelle)
+    {
+        OvrantAudioProcessor processeur;
+        std::unique_ptr<juce::AudioProcessorEditor> fenetre (processeur.createEditor());
+        auto& e = dynamic_cast<OvrantAudioProcessorEditor&> (*fenetre);
+        e.panneauPrincipal.choisirOnglet (onglet);
+        e.setSize (juce::roundToInt (922.0f * echelle), juce::roundToInt (430.0f * echelle));
+        return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+    }
+}
+
 int main (int argc, char** argv)
 {
+    // The editor reads and writes its settings: in a HOME of its own, never
+    // the user's.
+    const auto maison = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("ovrant-galerie", {}, false);
+    maison.createDirectory();
+    const auto dossierCourant = juce::File::getCurrentWorkingDirectory();
+    ::setenv ("HOME", maison.getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto dossier = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "galerie");
+    const auto dossier = dossierCourant.getChildFile (argc > 1 ? argv[1] : "galerie");
 
     if (! dossier.createDirectory())
     {
@@ -344,7 +368,10 @@ int main (int argc, char** argv)
         ok = ecrire (fonds (echelle), dossier.getChildFile ("fonds-" + suffixe + ".png")) && ok;
         ok = ecrire (controles (echelle), dossier.getChildFile ("controles-" + suffixe + ".png")) && ok;
         ok = ecrire (popups (echelle), dossier.getChildFile ("popups-" + suffixe + ".png")) && ok;
+        ok = ecrire (editeur (0, echelle), dossier.getChildFile ("editeur-kick-" + suffixe + ".png")) && ok;
+        ok = ecrire (editeur (1, echelle), dossier.getChildFile ("editeur-sculpt-" + suffixe + ".png")) && ok;
     }
 
+    maison.deleteRecursively();
     return ok ? 0 : 1;
 }
