@@ -1,11 +1,8 @@
 // The periphery shown for real: the main menu and the theme chooser opened by
 // the panel's buttons, and the relocation's boxes, clicked through the peers.
-#include "Panneau.h"
-
+#include "EditeurEcran.h"
 #include "editor/MenuPrincipal.h"
-#include "editor/OvrantAudioProcessorEditor.h"
 #include "look/ContenuMenu.h"
-#include "look/Ecran.h"
 #include "look/MenuTheme.h"
 #include "../presets/outils.h"
 
@@ -51,45 +48,20 @@ namespace
         return nullptr;
     }
 
-    // A click at a point of a component, through its window's peer.
+    // A click, then the time for the window to act on it.
     void cliquer (juce::Component& dans, juce::Point<int> p)
     {
-        auto* fenetre = dans.getTopLevelComponent();
-        auto* pair = fenetre->getPeer();
-        ASSERT_NE (pair, nullptr);
-
-        static juce::int64 temps = juce::Time::currentTimeMillis();
-        const auto position = fenetre->getLocalPoint (&dans, p).toFloat();
-
-        for (const auto touches : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                    juce::ModifierKeys() })
-        {
-            temps += 500;
-            juce::ModifierKeys::currentModifiers = touches;
-            pair->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, touches,
-                                    juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, temps);
-        }
-
+        ecran::cliquer (dans, p);
         ecran::pomper (150);
     }
 
     void cliquer (juce::Component& c) { cliquer (c, c.getLocalBounds().getCentre()); }
 
     // The editor in a window; the folder chooser answers with choix.
-    struct Ecran : AvecPanneau
+    struct Ecran : EditeurEcran
     {
         Ecran()
         {
-            dossierDonnees().deleteRecursively();
-            police.reset();
-            editeur.reset (dynamic_cast<OvrantAudioProcessorEditor*> (processeur.createEditor()));
-            editeur->setTopLeftPosition (40, 40);
-            editeur->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-            editeur->setVisible (true);
-            editeur->toFront (true);
-            ecran::pomper (80);
-
             lanceurSelecteur() = [this] (juce::FileChooser&, int, std::function<void (const juce::File&)> fin)
             {
                 fin (choix);
@@ -105,12 +77,8 @@ namespace
                 modales->getModalComponent (0)->exitModalState (0);
 
             ecran::pomper (100);
-            editeur->removeFromDesktop();
-            editeur.reset();
             dossierDonnees().deleteRecursively();
         }
-
-        OvrantPanneau& panneau() { return editeur->panneauPrincipal; }
         juce::Component& bouton (const juce::String& id) { return *trouver (panneau(), id); }
 
         // Opens the main menu and presses one of its buttons.
@@ -124,7 +92,6 @@ namespace
             cliquer (*b);
         }
 
-        std::unique_ptr<OvrantAudioProcessorEditor> editeur;
         juce::File choix;
     };
 }

@@ -1,8 +1,5 @@
 // The editor in a window: mouse and keys through the window's peer.
-#include "Panneau.h"
-
-#include "editor/OvrantAudioProcessorEditor.h"
-#include "look/Ecran.h"
+#include "EditeurEcran.h"
 
 #include <cstring>
 
@@ -10,27 +7,8 @@ namespace
 {
     using Touches = juce::ModifierKeys;
 
-    struct Ecran : AvecPanneau
+    struct Ecran : EditeurEcran
     {
-        Ecran()
-        {
-            police.reset();
-            editeur.reset (dynamic_cast<OvrantAudioProcessorEditor*> (processeur.createEditor()));
-            editeur->setTopLeftPosition (40, 40);
-            editeur->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-            editeur->setVisible (true);
-            editeur->toFront (true);
-            ecran::pomper (80);
-        }
-
-        ~Ecran() override
-        {
-            if (editeur != nullptr)
-                editeur->removeFromDesktop();
-        }
-
-        OvrantPanneau& panneau() { return editeur->panneauPrincipal; }
-
         juce::Point<float> centre (const juce::String& id)
         {
             return editeur->getLocalPoint (trouver (panneau(), id), trouver (panneau(), id)->getLocalBounds().getCentre()).toFloat();
@@ -75,7 +53,6 @@ namespace
             ecran::pomper (20);
         }
 
-        std::unique_ptr<OvrantAudioProcessorEditor> editeur;
         juce::int64 temps = juce::Time::currentTimeMillis();
     };
 }

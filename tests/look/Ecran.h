@@ -96,4 +96,28 @@ namespace ecran
     {
         return juce::ModalComponentManager::getInstance()->getNumModalComponents();
     }
+
+    // A click on a point of a component, sent through its window's own peer
+    // (a popup's or an alert's window as well as a main window).
+    inline void cliquer (juce::Component& dans, juce::Point<int> p)
+    {
+        auto* fenetre = dans.getTopLevelComponent();
+        auto* pair = fenetre->getPeer();
+        ASSERT_NE (pair, nullptr);
+
+        static juce::int64 temps = juce::Time::currentTimeMillis();
+        const auto position = fenetre->getLocalPoint (&dans, p).toFloat();
+        const auto envoyer = [&] (juce::ModifierKeys touches, int ecart)
+        {
+            temps += ecart;
+            juce::ModifierKeys::currentModifiers = touches;
+            pair->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, touches,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, temps);
+        };
+
+        envoyer ({}, 1000);
+        envoyer (juce::ModifierKeys::leftButtonModifier, 10);
+        envoyer ({}, 10);
+    }
 }

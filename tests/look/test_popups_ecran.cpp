@@ -38,29 +38,7 @@ namespace
         return nullptr;
     }
 
-    // A click on a point of a component inside the popup, sent through the
-    // popup window's own peer.
-    void cliquer (juce::Component& dans, juce::Point<int> p)
-    {
-        auto* fenetre = dans.getTopLevelComponent();
-        auto* pair = fenetre->getPeer();
-        ASSERT_NE (pair, nullptr);
-
-        static juce::int64 temps = juce::Time::currentTimeMillis();
-        const auto position = fenetre->getLocalPoint (&dans, p).toFloat();
-        const auto envoyer = [&] (juce::ModifierKeys touches, int ecart)
-        {
-            temps += ecart;
-            juce::ModifierKeys::currentModifiers = touches;
-            pair->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, touches,
-                                    juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, temps);
-        };
-
-        envoyer ({}, 1000);
-        envoyer (juce::ModifierKeys::leftButtonModifier, 10);
-        envoyer ({}, 10);
-    }
+    using ecran::cliquer;
 
     // A window with the editor's look-and-feel and a button to anchor on; the
     // shared default look-and-feel lives as long as it.
