@@ -457,11 +457,15 @@ void BarrePresets::afficherMessage (const juce::String& titre, const juce::Strin
         return;
     }
 
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                      .withIconType (juce::MessageBoxIconType::InfoIcon)
-                                      .withTitle (titre)
-                                      .withMessage (texte)
-                                      .withButton ("OK")
-                                      .withAssociatedComponent (this),
-                                  nullptr);
+    juce::AlertWindow::showAsync (boite (titre, texte), nullptr);
+}
+
+juce::MessageBoxOptions BarrePresets::boite (const juce::String& titre, const juce::String& texte)
+{
+    return juce::MessageBoxOptions()
+        .withIconType (juce::MessageBoxIconType::InfoIcon)
+        .withTitle (titre)
+        .withMessage (texte)
+        .withButton ("OK")
+        .withAssociatedComponent (this);
 }

@@ -73,6 +73,8 @@ private:
     bool sauver (const juce::File&);
     void avancer (int direction);
     void afficherMessage (const juce::String& titre, const juce::String& texte);
+    // The bar's boxes: information icon, title, text, "OK", shown over the bar.
+    juce::MessageBoxOptions boite (const juce::String& titre, const juce::String& texte);
     void ecrireUsine();
 
     // The menu and its file actions.

@@ -297,14 +297,7 @@ void BarrePresets::confirmer (const juce::String& titre, const juce::String& tex
         return;
     }
 
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                      .withIconType (juce::MessageBoxIconType::InfoIcon)
-                                      .withTitle (titre)
-                                      .withMessage (texte)
-                                      .withButton ("OK")
-                                      .withButton ("Cancel")
-                                      .withAssociatedComponent (this),
-                                  std::move (reponse));
+    juce::AlertWindow::showAsync (boite (titre, texte).withButton ("Cancel"), std::move (reponse));
 }
 
 void BarrePresets::demanderNom (const juce::String& titre, const juce::String& nom, bool avecDossier,

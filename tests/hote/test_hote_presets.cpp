@@ -3,10 +3,8 @@
 // host's project.
 #include <gtest/gtest.h>
 
-#include "commun/DossierTemporaire.h"
+#include "commun/MaisonTemporaire.h"
 #include "hote/OutilsHote.h"
-
-#include <cstdlib>
 
 using namespace hote;
 
@@ -14,21 +12,7 @@ namespace
 {
     // The plug-in writes its factory presets when its editor opens: into a
     // HOME of the test's own.
-    struct Maison : ::testing::Environment
-    {
-        juce::File dossier;
-
-        void SetUp() override
-        {
-            dossier = creerDossierTemporaire();
-            ::setenv ("HOME", dossier.getFullPathName().toRawUTF8(), 1);
-            ::unsetenv ("XDG_CONFIG_HOME");
-        }
-
-        void TearDown() override { dossier.deleteRecursively(); }
-    };
-
-    [[maybe_unused]] const auto* const maison = ::testing::AddGlobalTestEnvironment (new Maison);
+    [[maybe_unused]] const auto* const maison = ::testing::AddGlobalTestEnvironment (new MaisonTemporaire);
 
     juce::MemoryBlock etat (juce::AudioPluginInstance& instance)
     {

@@ -3,34 +3,17 @@
 // through its own buttons.
 #include "look/Ecran.h"
 
-#include "commun/DossierTemporaire.h"
+#include "commun/MaisonTemporaire.h"
 #include "engine/OvrantAudioProcessor.h"
 #include "look/LookAndFeel.h"
 #include "look/Polices.h"
 #include "presets/BarrePresets.h"
 #include "presets/FichierPreset.h"
 
-#include <cstdlib>
-
 namespace
 {
     // The run's HOME, and so its data folder and trash, is a folder of its own.
-    struct Maison : ::testing::Environment
-    {
-        juce::File dossier;
-
-        void SetUp() override
-        {
-            dossier = creerDossierTemporaire();
-            ::setenv ("HOME", dossier.getFullPathName().toRawUTF8(), 1);
-            ::unsetenv ("XDG_DATA_HOME");
-            ::unsetenv ("XDG_CONFIG_HOME");
-        }
-
-        void TearDown() override { dossier.deleteRecursively(); }
-    };
-
-    [[maybe_unused]] const auto* const maison = ::testing::AddGlobalTestEnvironment (new Maison);
+    [[maybe_unused]] const auto* const maison = ::testing::AddGlobalTestEnvironment (new MaisonTemporaire);
 
     template <typename T>
     T* chercher (juce::Component& c, const std::function<bool (T&)>& accepte = [] (T&) { return true; })
