@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Filtres.h"
+#include "engine/MathsVecteur.h"
 #include "engine/Voix.h"
 
 // Waveshaper with five curves, a level follower that moves the drive, tone
@@ -31,7 +32,17 @@ struct Distorsion
         for (int c : { courbeSoft, courbeTube, courbeHard, courbeFold })
             construireCourbe (tables[c], c, 0.0f);
         caractereTable = -1.0f;
+        tapeAJour = false;
         effacer();
+    }
+
+    void actualiserTable() noexcept
+    {
+        if (! tapeAJour)
+        {
+            construireCourbe (tables[courbeTape], courbeTape, caractereTable);
+            tapeAJour = true;
+        }
     }
 
     void effacer() noexcept
@@ -49,6 +60,15 @@ struct Distorsion
     void regler (float distType, float distDrive, float distDyn, float distTone, float distMix,
                  float distOut, float distChar, float distVoicing) noexcept
     {
+        reglerSansTable (distType, distDrive, distDyn, distTone, distMix, distOut, distChar, distVoicing);
+        actualiserTable();
+    }
+
+    // The per-block values; the Tape table is only marked for a refill, which
+    // actualiserTable does when the curve is about to be heard.
+    void reglerSansTable (float distType, float distDrive, float distDyn, float distTone, float distMix,
+                          float distOut, float distChar, float distVoicing) noexcept
+    {
         courbe = juce::jlimit (0, (int) nombreCourbes - 1, (int) distType);
         driveDb = distDrive;
         dynamique = distDyn;
@@ -63,7 +83,7 @@ struct Distorsion
         if (std::abs (distChar - caractereTable) > 0.0001f)
         {
             caractereTable = distChar;
-            construireCourbe (tables[courbeTape], courbeTape, distChar);
+            tapeAJour = false;
         }
 
         preAccent.regler (TypeSvf::plateauAigu, 3200.0f, 0.707f, 8.0f, taux);
@@ -75,28 +95,86 @@ struct Distorsion
     // The distortion itself (without the EQ stages around it).
     float traiter (float x) noexcept
     {
-        const float s = x;
-        const float a = std::abs (x);
-        enveloppe = (enveloppe - a) * (a > enveloppe ? coefAttaque : coefRelache) + a;
-        const float e = 2.0f * std::min (enveloppe, 1.0f);
+        traiterBloc (&x, 1);
+        return x;
+    }
 
-        const bool tape = courbe == courbeTape;
-        const float xs = tape ? x + (preAccent.traiter (x) - x) * voicing : x;
-
-        const float g = dbEnLineaire (driveDb + 18.0f * dynamique * (e - 1.0f));
-        const float u = g * xs;
-        float y = tables[courbe].former (u, entreePrecedente);
-        entreePrecedente = u;
-
-        if (tape)
+    void traiterBloc (float* x, int n) noexcept
+    {
+        for (int debut = 0; debut < n; debut += morceau)
         {
-            y = y + (postAccent.traiter (y) - y) * voicing;
-            y = y + (bosseGrave.traiter (y) - y) * voicing;
-            y = y + (passeBasBande.traiter (y) - y) * voicing;
+            const int m = std::min (morceau, n - debut);
+            if (enSilence (x + debut, m))
+                suivreSilence (m);
+            else
+                traiterMorceau (x + debut, m);
+        }
+    }
+
+private:
+    static constexpr int morceau = 64;
+
+    // The Tape table matches caractereTable.
+    bool tapeAJour = false;
+
+    // Silence through silent states gives silence; only the follower moves.
+    bool enSilence (const float* x, int m) const noexcept
+    {
+        if (entreePrecedente != 0.0f || etatTon.s1 != 0.0f || etatTon.s2 != 0.0f || etatContinu.s1 != 0.0f
+            || etatContinu.s2 != 0.0f)
+            return false;
+        if (courbe == courbeTape)
+            for (const auto* f : { &preAccent, &postAccent, &bosseGrave, &passeBasBande })
+                if (f->ic1eq != 0.0f || f->ic2eq != 0.0f)
+                    return false;
+        for (int i = 0; i < m; ++i)
+            if (x[i] != 0.0f)
+                return false;
+        return tables[courbe].former (0.0f, 0.0f) == 0.0f;
+    }
+
+    void suivreSilence (int m) noexcept
+    {
+        for (int i = 0; i < m; ++i)
+            enveloppe = (enveloppe - 0.0f) * (0.0f > enveloppe ? coefAttaque : coefRelache) + 0.0f;
+    }
+
+    void traiterMorceau (float* x, int m) noexcept
+    {
+        const bool tape = courbe == courbeTape;
+        float sec[morceau], xs[morceau], g[morceau];
+
+        for (int i = 0; i < m; ++i)
+        {
+            const float v = x[i];
+            sec[i] = v;
+            const float a = std::abs (v);
+            enveloppe = (enveloppe - a) * (a > enveloppe ? coefAttaque : coefRelache) + a;
+            const float e = 2.0f * std::min (enveloppe, 1.0f);
+            g[i] = (driveDb + 18.0f * dynamique * (e - 1.0f)) / 20.0f;
+            xs[i] = tape ? v + (preAccent.traiter (v) - v) * voicing : v;
         }
 
-        y = traiterTpt (etatTon, gTon, y).lp;
-        y = traiterTpt (etatContinu, gContinu, y).hp;
-        return s + (y * gainSortie - s) * melange;
+        vecteur::puissanceDix (g, g, m);
+
+        const auto& table = tables[courbe];
+        for (int i = 0; i < m; ++i)
+        {
+            const float u = g[i] * xs[i];
+            float y = table.former (u, entreePrecedente);
+            entreePrecedente = u;
+
+            if (tape)
+            {
+                y = y + (postAccent.traiter (y) - y) * voicing;
+                y = y + (bosseGrave.traiter (y) - y) * voicing;
+                y = y + (passeBasBande.traiter (y) - y) * voicing;
+            }
+
+            y = traiterTpt (etatTon, gTon, y).lp;
+            y = traiterTpt (etatContinu, gContinu, y).hp;
+            const float s = sec[i];
+            x[i] = s + (y * gainSortie - s) * melange;
+        }
     }
 };

@@ -46,18 +46,47 @@ struct Egaliseur
 
     float traiter (float x) noexcept
     {
-        double y = x;
-        for (int n = 0; n < nombreBandes; ++n)
+        traiterBloc (&x, 1);
+        return x;
+    }
+
+    // Band after band over the stretch: each band only feeds the next one.
+    void traiterBloc (float* x, int n) noexcept
+    {
+        bool aucune = true;
+        for (bool a : actives)
+            aucune = aucune && ! a;
+        if (aucune)
+            return; // float to double and back is exact
+
+        constexpr int morceau = 64;
+        double y[morceau];
+
+        for (int debut = 0; debut < n; debut += morceau)
         {
-            if (! actives[n])
-                continue;
-            const auto& c = coefficients[n];
-            auto& e = etats[n];
-            const double sortie = c.b0 * y + e.s1;
-            e.s1 = c.b1 * y - c.a1 * sortie + e.s2;
-            e.s2 = c.b2 * y - c.a2 * sortie;
-            y = sortie;
+            const int m = std::min (morceau, n - debut);
+            for (int i = 0; i < m; ++i)
+                y[i] = x[debut + i];
+
+            for (int b = 0; b < nombreBandes; ++b)
+            {
+                if (! actives[b])
+                    continue;
+                const auto c = coefficients[b];
+                double s1 = etats[b].s1, s2 = etats[b].s2;
+                for (int i = 0; i < m; ++i)
+                {
+                    const double entree = y[i];
+                    const double sortie = c.b0 * entree + s1;
+                    s1 = c.b1 * entree - c.a1 * sortie + s2;
+                    s2 = c.b2 * entree - c.a2 * sortie;
+                    y[i] = sortie;
+                }
+                etats[b] = { s1, s2 };
+            }
+
+            for (int i = 0; i < m; ++i)
+                x[debut + i] = (float) y[i];
         }
-        return (float) y;
     }
 };

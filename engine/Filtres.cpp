@@ -1,4 +1,5 @@
 #include "engine/Filtres.h"
+#include "engine/MathsVecteur.h"
 
 #include <cmath>
 
@@ -171,9 +172,24 @@ void construireCourbe (TableForme& table, int courbe, float caractere) noexcept
             break;
         case courbeTape:
         {
+            // Refilled whenever distChar moves: the powers run four at a time,
+            // and only on the upper half, since the curve is odd and the grid
+            // symmetric about 0.
             const float k = 10.0f * caractere + 2.0f;
-            table.construire ([k] (float x) { return x / std::pow (std::pow (std::abs (x), k) + 1.0f, 1.0f / k); },
-                              -16.0, 16.0, false);
+            table.construireEnBloc ([k] (float* v, int n) {
+                const int milieu = n / 2;
+                float* haut = v + milieu;
+                const int m = n - milieu;
+                float d[TableForme::intervalles / 2 + 1];
+                vecteur::puissance (d, haut, k, m);
+                for (int i = 0; i < m; ++i)
+                    d[i] += 1.0f;
+                vecteur::puissance (d, d, 1.0f / k, m);
+                for (int i = 0; i < m; ++i)
+                    haut[i] = haut[i] / d[i];
+                for (int i = 1; i <= milieu; ++i)
+                    v[milieu - i] = -haut[i];
+            }, -16.0, 16.0, false);
             break;
         }
         case courbeHard:

@@ -54,6 +54,27 @@ inline SortiesTpt traiterTpt (EtatTpt& e, float g, float x) noexcept
     return { hp, bp, lp };
 }
 
+// Four TPT filters side by side, one per lane: each lane computes exactly what
+// traiterTpt computes for it.
+typedef float Quatre __attribute__ ((vector_size (16)));
+
+struct SortiesTpt4
+{
+    Quatre hp, bp, lp;
+};
+
+inline SortiesTpt4 traiterTpt4 (Quatre& s1, Quatre& s2, Quatre g, Quatre x) noexcept
+{
+    const Quatre k = Quatre {} + 1.4142135f;
+    const Quatre den = 1.0f + g * (g + k);
+    const Quatre hp = (x - (g + k) * s1 - s2) / den;
+    const Quatre bp = g * hp + s1;
+    s1 = g * hp + bp;
+    const Quatre lp = g * bp + s2;
+    s2 = g * bp + lp;
+    return { hp, bp, lp };
+}
+
 enum class TypeSvf : int
 {
     cloche = 0,
@@ -130,6 +151,26 @@ struct TableForme
 
         for (int i = 0; i <= intervalles; ++i)
             valeurs[i] = courbe ((float) (debut + i * pas));
+
+        if (periodique != 0)
+            valeurs[intervalles] = valeurs[0];
+
+        integrer();
+    }
+
+    // The same from a function that shapes the whole array of abscissae in place.
+    template <typename CourbeEnBloc>
+    void construireEnBloc (CourbeEnBloc&& courbe, double debutGrille, double finGrille, bool estPeriodique) noexcept
+    {
+        debut = debutGrille;
+        etendue = finGrille - debutGrille;
+        pas = etendue / intervalles;
+        inversePas = 1.0 / pas;
+        periodique = estPeriodique ? 1 : 0;
+
+        for (int i = 0; i <= intervalles; ++i)
+            valeurs[i] = (float) (debut + i * pas);
+        courbe (valeurs, intervalles + 1);
 
         if (periodique != 0)
             valeurs[intervalles] = valeurs[0];

@@ -85,10 +85,13 @@ struct Limiteur
                 teteFile = 0;
             --tailleFile;
         }
-        while (tailleFile > 0 && fileValeurs[(size_t) ((teteFile + tailleFile - 1) % capacite)] >= besoin)
+
+        // The queue's end, wrapped without a division.
+        auto modulo = [capacite] (int32_t i) { return i >= capacite ? i - capacite : i; };
+        while (tailleFile > 0 && fileValeurs[(size_t) modulo (teteFile + tailleFile - 1)] >= besoin)
             --tailleFile;
 
-        const size_t fin = (size_t) ((teteFile + tailleFile) % capacite);
+        const size_t fin = (size_t) modulo (teteFile + tailleFile);
         fileValeurs[fin] = besoin;
         fileInstants[fin] = compteur;
         ++tailleFile;
@@ -110,5 +113,15 @@ struct Limiteur
         const float y = std::isnan (gain * d) ? 0.0f : limiter (gain * d, -plafond, plafond); // NaN: silence
         delta = d - y;
         return y;
+    }
+
+    // A stretch of samples in place; with soloDelta each gives what was removed.
+    void traiterBloc (float* x, int n, bool soloDelta) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float y = traiter (x[i]);
+            x[i] = soloDelta ? delta : y;
+        }
     }
 };

@@ -94,8 +94,11 @@ void OvrantAudioProcessor::lireParametres (Bloc& bloc, int bande)
 
     rumble.regler (valeur (rumTime), valeur (rumFeedback), valeur (rumTone), valeur (rumDrive), valeur (rumDuck),
                    valeur (rumLevel));
-    distorsion.regler (valeur (distType), valeur (distDrive), valeur (distDyn), valeur (distTone), valeur (distMix),
-                       valeur (distOut), valeur (distChar), valeur (distVoicing));
+    distorsion.reglerSansTable (valeur (distType), valeur (distDrive), valeur (distDyn), valeur (distTone),
+                                valeur (distMix), valeur (distOut), valeur (distChar), valeur (distVoicing));
+    // The Tape table is refilled only when it is about to be heard.
+    if (active (distOn) && distorsion.courbe == courbeTape)
+        distorsion.actualiserTable();
 
     const float bandesMb[3][3] = { { valeur (mbLowThr), valeur (mbLowRatio), valeur (mbLowGain) },
                                    { valeur (mbMidThr), valeur (mbMidRatio), valeur (mbMidGain) },
@@ -166,23 +169,153 @@ void OvrantAudioProcessor::reinitialiserMoteur()
     fonduActif = false;
 }
 
-inline void OvrantAudioProcessor::etageEq (const Bloc& bloc, int etage, float& x) noexcept
+inline void OvrantAudioProcessor::etageEq (const Bloc& bloc, int etage, float* x, int n) noexcept
 {
     if (etage != bloc.eqPos)
         return;
 
     if (bloc.eqOn)
-        x = egaliseur.traiter (x);
+        egaliseur.traiterBloc (x, n);
 
-    tamponEq.ecrire (x);
+    tamponEq.ecrireBloc (x, n);
 }
 
-inline void OvrantAudioProcessor::uniteDistorsion (const Bloc& bloc, float& x) noexcept
+inline void OvrantAudioProcessor::uniteDistorsion (const Bloc& bloc, float* x, int n) noexcept
 {
-    etageEq (bloc, 0, x);
+    etageEq (bloc, 0, x, n);
     if (bloc.distOn)
-        x = distorsion.traiter (x);
-    etageEq (bloc, 1, x);
+        distorsion.traiterBloc (x, n);
+    etageEq (bloc, 1, x, n);
+}
+
+// The four voices and the de-click offset into troncon.x.
+void OvrantAudioProcessor::sources (const Bloc& bloc, const Echantillon* ech, int n) noexcept
+{
+    auto& t = troncon;
+    for (int i = 0; i < n; ++i)
+        t.clic[i] = voixClic.traiter();
+    for (int i = 0; i < n; ++i)
+        t.echant[i] = voixEchantillon.traiter (ech);
+    voixKick.traiterBloc (t.kick, t.enveloppeKick, t.phaseSub, n);
+    voixSub.traiterBloc (t.sub, t.phaseSub, n);
+
+    // A muted voice still runs and advances.
+    if (bloc.enSolo)
+    {
+        float* voix[4] = { t.clic, t.echant, t.kick, t.sub };
+        for (int v = 0; v < 4; ++v)
+            if ((bloc.masque & (1u << v)) == 0)
+                std::fill_n (voix[v], n, 0.0f);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = t.echant[i] + t.clic[i] + t.kick[i] + t.sub[i] + decalage;
+        decalage *= coefDecalage;
+        derniereSomme = x;
+        t.x[i] = x;
+    }
+}
+
+// The rumble with its on/off ramp: while the ramp is above 0 the rumble runs;
+// on the first sample at 0 its lines are emptied, once.
+void OvrantAudioProcessor::etageRumble (const Bloc& bloc, int n) noexcept
+{
+    auto& t = troncon;
+    int enMarche = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        rampeRumble = bloc.rumOn ? std::min (rampeRumble + bloc.pasRampe, 1.0f)
+                                 : std::max (rampeRumble - bloc.pasRampe, 0.0f);
+        t.rampe[i] = rampeRumble;
+        if (rampeRumble > 0.0f)
+            enMarche = i + 1; // the ramp only falls to 0 at the end
+    }
+
+    if (enMarche > 0)
+    {
+        rumbleVide = false;
+        rumble.traiterBloc (t.x, t.enveloppeKick, t.mouille, enMarche);
+        for (int i = 0; i < enMarche; ++i)
+        {
+            const float mouille = t.mouille[i] * t.rampe[i];
+            t.x[i] = bloc.soloRumble ? mouille : t.x[i] + mouille;
+        }
+    }
+
+    if (enMarche < n)
+    {
+        if (! rumbleVide)
+            rumble.vider();
+        rumbleVide = true;
+        if (bloc.soloRumble)
+            std::fill (t.x + enMarche, t.x + n, 0.0f);
+    }
+}
+
+// Runs up to n samples through the whole chain into troncon.x and gives how
+// many ran: a controller fade that ends in the stretch ends it, since the
+// engine restarts from silence after it.
+int OvrantAudioProcessor::rendreTroncon (const Bloc& bloc, const Echantillon* ech, int n) noexcept
+{
+    if (fonduActif)
+    {
+        float g = gainFondu;
+        for (int i = 0; i < n; ++i)
+        {
+            g -= bloc.pasFondu;
+            if (! (g > 0.0f))
+            {
+                n = i + 1;
+                break;
+            }
+        }
+    }
+
+    float* x = troncon.x;
+    sources (bloc, ech, n);
+
+    if (bloc.distPos == 0)
+        uniteDistorsion (bloc, x, n);
+
+    etageRumble (bloc, n);
+
+    if (bloc.distPos == 1)
+        uniteDistorsion (bloc, x, n);
+
+    etageEq (bloc, 2, x, n);
+    tamponMultibande.ecrireBloc (x, n);
+    if (bloc.mbOn)
+        multibande.traiterBloc (x, n);
+    etageEq (bloc, 3, x, n);
+
+    if (bloc.distPos == 2)
+        uniteDistorsion (bloc, x, n);
+
+    if (fonduActif)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            gainFondu -= bloc.pasFondu;
+            if (gainFondu > 0.0f)
+            {
+                x[i] *= gainFondu;
+            }
+            else
+            {
+                x[i] = 0.0f;
+                reinitialiserMoteur(); // the stretch's last sample
+            }
+        }
+    }
+
+    limiteur.traiterBloc (x, n, bloc.soloDelta);
+
+    if (bloc.ecouteActive)
+        for (int i = 0; i < n; ++i)
+            x[i] = filtreEcoute.traiter (x[i]);
+
+    return n;
 }
 
 void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -213,7 +346,7 @@ void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     auto evenement = midi.cbegin();
     const auto finMidi = midi.cend();
 
-    for (int i = 0; i < nombre; ++i)
+    for (int i = 0; i < nombre;)
     {
         for (; evenement != finMidi; ++evenement)
         {
@@ -237,79 +370,20 @@ void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             }
         }
 
-        float clic = voixClic.traiter();
-        float echant = voixEchantillon.traiter (ech);
-        float kick = voixKick.traiter();
-        float sub = voixSub.traiter (voixKick);
+        // Up to the next event, which acts at its own sample.
+        int fin = nombre;
+        if (evenement != finMidi)
+            fin = std::min (fin, (*evenement).samplePosition);
+        const int n = rendreTroncon (bloc, ech, std::min (fin - i, (int) tailleTroncon));
 
-        if (bloc.enSolo)
+        for (int k = 0; k < n; ++k)
         {
-            if ((bloc.masque & 1u) == 0) clic = 0.0f;
-            if ((bloc.masque & 2u) == 0) echant = 0.0f;
-            if ((bloc.masque & 4u) == 0) kick = 0.0f;
-            if ((bloc.masque & 8u) == 0) sub = 0.0f;
+            const float x = troncon.x[k];
+            if (sortie != nullptr)
+                sortie[i + k] = x;
+            crete = std::max (crete, std::abs (x));
         }
-
-        float x = echant + clic + kick + sub + decalage;
-        decalage *= coefDecalage;
-        derniereSomme = x;
-
-        if (bloc.distPos == 0)
-            uniteDistorsion (bloc, x);
-
-        rampeRumble = bloc.rumOn ? std::min (rampeRumble + bloc.pasRampe, 1.0f)
-                                 : std::max (rampeRumble - bloc.pasRampe, 0.0f);
-        if (rampeRumble > 0.0f)
-        {
-            rumbleVide = false;
-            const float mouille = rumble.traiter (x, voixKick.enveloppeSortie) * rampeRumble;
-            x = bloc.soloRumble ? mouille : x + mouille;
-        }
-        else
-        {
-            if (! rumbleVide)
-                rumble.vider();
-            rumbleVide = true;
-            if (bloc.soloRumble)
-                x = 0.0f;
-        }
-
-        if (bloc.distPos == 1)
-            uniteDistorsion (bloc, x);
-
-        etageEq (bloc, 2, x);
-        tamponMultibande.ecrire (x);
-        if (bloc.mbOn)
-            x = multibande.traiter (x);
-        etageEq (bloc, 3, x);
-
-        if (bloc.distPos == 2)
-            uniteDistorsion (bloc, x);
-
-        if (fonduActif)
-        {
-            gainFondu -= bloc.pasFondu;
-            if (gainFondu > 0.0f)
-            {
-                x *= gainFondu;
-            }
-            else
-            {
-                x = 0.0f;
-                reinitialiserMoteur();
-            }
-        }
-
-        x = limiteur.traiter (x);
-        if (bloc.soloDelta)
-            x = limiteur.delta;
-
-        if (bloc.ecouteActive)
-            x = filtreEcoute.traiter (x);
-
-        if (sortie != nullptr)
-            sortie[i] = x;
-        crete = std::max (crete, std::abs (x));
+        i += n;
     }
 
     tamponMultibande.publier();

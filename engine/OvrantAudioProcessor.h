@@ -92,8 +92,11 @@ private:
     void lireParametres (Bloc& bloc, int bande);
     void declencherNote (int note, float velocite, const Echantillon* e);
     void reinitialiserMoteur();
-    void uniteDistorsion (const Bloc& bloc, float& x) noexcept;
-    void etageEq (const Bloc& bloc, int etage, float& x) noexcept;
+    int rendreTroncon (const Bloc& bloc, const Echantillon* ech, int n) noexcept;
+    void sources (const Bloc& bloc, const Echantillon* ech, int n) noexcept;
+    void etageRumble (const Bloc& bloc, int n) noexcept;
+    void uniteDistorsion (const Bloc& bloc, float* x, int n) noexcept;
+    void etageEq (const Bloc& bloc, int etage, float* x, int n) noexcept;
     float valeur (P::Id id) const noexcept { return valeurs[id]->load (std::memory_order_relaxed); }
     bool active (P::Id id) const noexcept { return valeur (id) > 0.5f; }
 
@@ -120,6 +123,16 @@ private:
     Egaliseur egaliseur;
     FiltreSvf filtreEcoute;
     Limiteur limiteur;
+
+    // The stretch of a block that the stages run over, between two MIDI events.
+    static constexpr int tailleTroncon = 256;
+    struct Troncon
+    {
+        float clic[tailleTroncon], echant[tailleTroncon], kick[tailleTroncon], sub[tailleTroncon];
+        float enveloppeKick[tailleTroncon];
+        double phaseSub[tailleTroncon];
+        float x[tailleTroncon], mouille[tailleTroncon], rampe[tailleTroncon];
+    } troncon;
 
     std::unique_ptr<Echantillon> echantillon;
     juce::SpinLock verrouEchantillon;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Filtres.h"
+#include "engine/MathsVecteur.h"
 
 #include <vector>
 
@@ -38,10 +39,10 @@ struct Rumble
     }
 
     // Empties the lines and states; the delays snap to their targets next block.
+    // The lines are not wiped in one go: what was not written since is read as 0.
     void vider() noexcept
     {
-        for (auto& l : lignes)
-            std::fill (l.begin(), l.end(), 0.0f);
+        valides = 0;
         for (int j = 0; j < nombreLignes; ++j)
         {
             etatsPasseBas[j].effacer();
@@ -50,6 +51,7 @@ struct Rumble
         ecriture = 0;
         suiviKick = 0.0f;
         caler = true;
+        ecrituresNulles = (int64_t) lignes[0].size();
     }
 
     void regler (float rumTime, float rumFeedback, float rumTone, float rumDrive, float rumDuck,
@@ -84,34 +86,185 @@ struct Rumble
     // One running sample: returns the rumble's own output, before the ramp.
     float traiter (float x, float enveloppeKick) noexcept
     {
+        float mouille;
+        traiterBloc (&x, &enveloppeKick, &mouille, 1);
+        return mouille;
+    }
+
+    // A stretch of running samples: mouille gets the rumble's own output for
+    // each input x and kick envelope.
+    void traiterBloc (const float* x, const float* enveloppeKick, float* mouille, int n) noexcept
+    {
+        for (int fait = 0; fait < n;)
+        {
+            const int c = longueurMorceau (n - fait);
+            if (estVide() && toutNul (x + fait, c))
+                avancerEnSilence (enveloppeKick + fait, mouille + fait, c);
+            else
+                traiterMorceau (x + fait, enveloppeKick + fait, mouille + fait, c);
+            fait += c;
+        }
+    }
+
+private:
+    static constexpr int morceau = 128;
+
+    // Writes of zero in a row on every line; a full line's worth means that
+    // the lines hold nothing but zeros.
+    int64_t ecrituresNulles = 0;
+
+    // Positions written since the lines were emptied: from 0 up, since the
+    // write position restarts at 0. Below a full line, the others read as 0.
+    int64_t valides = 0;
+
+    // The samples that can run together: none of them may read what another
+    // of them writes, so the stretch is shorter than the shortest delay.
+    int longueurMorceau (int reste) const noexcept
+    {
+        int c = std::min (reste, morceau);
+        for (int j = 0; j < nombreLignes; ++j)
+            c = std::min (c, (int) std::min (retards[j], retardsCibles[j]) - 1);
+        return std::max (c, 1);
+    }
+
+    bool estVide() const noexcept
+    {
+        if (ecrituresNulles < (int64_t) lignes[0].size())
+            return false;
+        for (int j = 0; j < nombreLignes; ++j)
+            if (etatsPasseBas[j].s1 != 0.0f || etatsPasseBas[j].s2 != 0.0f
+                || etatsPasseHaut[j].s1 != 0.0f || etatsPasseHaut[j].s2 != 0.0f)
+                return false;
+        return true;
+    }
+
+    static bool toutNul (const float* x, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            if (x[i] != 0.0f)
+                return false;
+        return true;
+    }
+
+    float sortie (float s, float enveloppeKick) noexcept
+    {
+        suiviKick = (suiviKick - enveloppeKick) * coefSuivi + enveloppeKick;
+        return s * 0.33333334f * niveau * (1.0f - duck * std::min (suiviKick, 1.0f));
+    }
+
+    // Empty lines fed with silence give silence: only the delays and the
+    // follower move.
+    void avancerEnSilence (const float* enveloppeKick, float* mouille, int c) noexcept
+    {
         const int32_t longueur = (int32_t) lignes[0].size();
-        float s = 0.0f;
+        for (int i = 0; i < c; ++i)
+        {
+            for (int j = 0; j < nombreLignes; ++j)
+                retards[j] = (retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j];
+            mouille[i] = sortie (0.0f, enveloppeKick[i]);
+        }
+
+        for (auto& l : lignes)
+        {
+            const int32_t premier = std::min (c, longueur - ecriture);
+            std::fill_n (l.data() + ecriture, premier, 0.0f);
+            std::fill_n (l.data(), c - premier, 0.0f);
+        }
+        ecriture = (int32_t) ((ecriture + c) % longueur);
+        ecrituresNulles += c;
+        valides += c;
+    }
+
+    void traiterMorceau (const float* x, const float* enveloppeKick, float* mouille, int c) noexcept
+    {
+        if (valides >= (int64_t) lignes[0].size())
+            traiterMorceau<true> (x, enveloppeKick, mouille, c);
+        else
+            traiterMorceau<false> (x, enveloppeKick, mouille, c);
+        valides += c;
+    }
+
+    template <bool lignesPleines>
+    void traiterMorceau (const float* x, const float* enveloppeKick, float* mouille, int c) noexcept
+    {
+        const int32_t longueur = (int32_t) lignes[0].size();
+        float h[nombreLignes][morceau];
+        float somme[morceau];
+
+        Quatre bas1 {}, bas2 {}, haut1 {}, haut2 {};
+        for (int j = 0; j < nombreLignes; ++j)
+        {
+            bas1[j] = etatsPasseBas[j].s1;
+            bas2[j] = etatsPasseBas[j].s2;
+            haut1[j] = etatsPasseHaut[j].s1;
+            haut2[j] = etatsPasseHaut[j].s2;
+        }
+        const Quatre gBas = Quatre {} + gPasseBas, gHaut = Quatre {} + gPasseHaut;
+
+        int32_t position = ecriture;
+        for (int i = 0; i < c; ++i)
+        {
+            float s = 0.0f;
+            Quatre entree {};
+            for (int j = 0; j < nombreLignes; ++j)
+            {
+                const float* ligne = lignes[j].data();
+                retards[j] = (retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j];
+                const int32_t d = (int32_t) retards[j];
+                const float fr = retards[j] - (float) d;
+
+                int32_t i1 = position - d;
+                int32_t i2 = i1 - 1;
+                if (i1 < 0) i1 += longueur;
+                if (i2 < 0) i2 += longueur;
+
+                const float v1 = lignesPleines || i1 < valides ? ligne[i1] : 0.0f;
+                const float v2 = lignesPleines || i2 < valides ? ligne[i2] : 0.0f;
+                const float r = v1 + (v2 - v1) * fr;
+                s += r;
+                entree[j] = r * reinjection + x[i];
+            }
+
+            const Quatre lp = traiterTpt4 (bas1, bas2, gBas, entree).lp;
+            const Quatre hp = traiterTpt4 (haut1, haut2, gHaut, lp).hp;
+            for (int j = 0; j < nombreLignes; ++j)
+                h[j][i] = hp[j];
+            somme[i] = s;
+
+            if (++position >= longueur)
+                position = 0;
+        }
 
         for (int j = 0; j < nombreLignes; ++j)
         {
-            float* ligne = lignes[j].data();
-            retards[j] = (retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j];
-            const int32_t d = (int32_t) retards[j];
-            const float fr = retards[j] - (float) d;
-
-            int32_t i1 = ecriture - d;
-            int32_t i2 = i1 - 1;
-            if (i1 < 0) i1 += longueur;
-            if (i2 < 0) i2 += longueur;
-
-            const float r = ligne[i1] + (ligne[i2] - ligne[i1]) * fr;
-            s += r;
-
-            const float entree = r * reinjection + x;
-            const float lp = traiterTpt (etatsPasseBas[j], gPasseBas, entree).lp;
-            const float h = traiterTpt (etatsPasseHaut[j], gPasseHaut, lp).hp;
-            ligne[ecriture] = h == 0.0f ? 0.0f : std::tanh (h * drive) / drive; // tanh(0) is 0: skip it in silence
+            etatsPasseBas[j] = { bas1[j], bas2[j] };
+            etatsPasseHaut[j] = { haut1[j], haut2[j] };
         }
 
-        if (++ecriture >= longueur)
-            ecriture = 0;
+        bool nul = true;
+        for (int j = 0; j < nombreLignes; ++j)
+        {
+            float t[morceau];
+            for (int i = 0; i < c; ++i)
+                t[i] = h[j][i] * drive;
+            vecteur::tanh (t, t, c);
 
-        suiviKick = (suiviKick - enveloppeKick) * coefSuivi + enveloppeKick;
-        return s * 0.33333334f * niveau * (1.0f - duck * std::min (suiviKick, 1.0f));
+            float* ligne = lignes[j].data();
+            int32_t p = ecriture;
+            for (int i = 0; i < c; ++i)
+            {
+                // tanh(0) is 0: silence stays exactly silent
+                ligne[p] = h[j][i] == 0.0f ? 0.0f : t[i] / drive;
+                nul = nul && ligne[p] == 0.0f;
+                if (++p >= longueur)
+                    p = 0;
+            }
+        }
+
+        ecriture = position;
+        ecrituresNulles = nul ? ecrituresNulles + c : 0;
+
+        for (int i = 0; i < c; ++i)
+            mouille[i] = sortie (somme[i], enveloppeKick[i]);
     }
 };

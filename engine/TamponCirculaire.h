@@ -25,6 +25,12 @@ struct TamponCirculaire
         indiceEcriture = (indiceEcriture + 1) & (taille - 1);
     }
 
+    void ecrireBloc (const float* x, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            ecrire (x[i]);
+    }
+
     void publier() noexcept { indicePublie.store (indiceEcriture, std::memory_order_relaxed); }
 
     float lire (int32_t indice) const noexcept

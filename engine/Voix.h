@@ -2,6 +2,7 @@
 
 #include "engine/Echantillon.h"
 #include "engine/Filtres.h"
+#include "engine/MathsVecteur.h"
 
 #include <cmath>
 #include <cstdint>
@@ -251,47 +252,103 @@ struct VoixKick
 
     float traiter() noexcept
     {
+        float sortie, env;
+        double ps;
+        traiterBloc (&sortie, &env, &ps, 1);
+        return sortie;
+    }
+
+    // A stretch: the output, the envelope the rumble sees and the phase handed
+    // to the sub, sample by sample. The pitch sweep's powers, the sines and the
+    // saturation run over the stretch, the phase and the envelope one by one.
+    void traiterBloc (float* sortie, float* enveloppes, double* phasesSub, int n) noexcept
+    {
+        for (int debut = 0; debut < n; debut += morceau)
+        {
+            const int m = std::min (morceau, n - debut);
+            traiterMorceau (sortie + debut, enveloppes + debut, phasesSub + debut, m);
+        }
+    }
+
+private:
+    static constexpr int morceau = 64;
+
+    void traiterMorceau (float* sortie, float* enveloppes, double* phasesSub, int m) noexcept
+    {
         if (! enMarche)
         {
             enveloppeSortie = 0.0f;
-            return 0.0f;
+            std::fill_n (sortie, m, 0.0f);
+            std::fill_n (enveloppes, m, 0.0f);
+            std::fill_n (phasesSub, m, phaseSub);
+            return;
         }
 
-        const double t = compteur / dureeBalayage;
-        const float forme = t >= 1.0 ? 0.0f : std::pow ((float) (1.0 - t), exposantCourbe);
-        const float f = (frequenceArrivee + (frequenceDepart - frequenceArrivee) * forme) * rapportTouche;
-
-        phaseSub = phase + (parite ? 1.0 : 0.0);
-
-        const double p = phase;
-        phase += f / taux;
-        while (phase >= 1.0)
+        float forme[morceau];
+        int balayage = 0; // samples of the stretch still in the sweep
+        while (balayage < m && (compteur + balayage) / dureeBalayage < 1.0)
         {
-            phase -= 1.0;
-            parite = ! parite;
+            forme[balayage] = (float) (1.0 - (compteur + balayage) / dureeBalayage);
+            ++balayage;
+        }
+        vecteur::puissance (forme, forme, exposantCourbe, balayage);
+        std::fill (forme + balayage, forme + m, 0.0f);
+
+        double arguments[morceau];
+        for (int i = 0; i < m; ++i)
+        {
+            const float f = (frequenceArrivee + (frequenceDepart - frequenceArrivee) * forme[i]) * rapportTouche;
+            phaseSub = phase + (parite ? 1.0 : 0.0);
+            phasesSub[i] = phaseSub;
+            arguments[i] = 2.0 * juce::MathConstants<double>::pi * phase;
+            phase += f / taux;
+            while (phase >= 1.0)
+            {
+                phase -= 1.0;
+                parite = ! parite;
+            }
         }
 
-        const double n = compteur;
-        compteur += 1.0;
+        const double compteurDebut = compteur;
+        compteur += m;
 
         if (! audible)
         {
             enveloppeSortie = 0.0f;
-            return 0.0f;
+            std::fill_n (sortie, m, 0.0f);
+            std::fill_n (enveloppes, m, 0.0f);
+            return;
         }
 
-        float y = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
+        float y[morceau];
+        vecteur::sinus (y, arguments, m);
         if (saturationActive)
-            y = std::tanh (y * facteurSaturation) * normeSaturation;
+        {
+            for (int i = 0; i < m; ++i)
+                y[i] *= facteurSaturation;
+            vecteur::tanh (y, y, m);
+            for (int i = 0; i < m; ++i)
+                y[i] *= normeSaturation;
+        }
 
-        if (n >= dureeTenue)
-            enveloppe *= decroissance;
+        for (int i = 0; i < m; ++i)
+        {
+            if (! audible)
+            {
+                enveloppeSortie = 0.0f;
+                sortie[i] = enveloppes[i] = 0.0f;
+                continue;
+            }
 
-        enveloppeSortie = enveloppe;
+            if (compteurDebut + i >= dureeTenue)
+                enveloppe *= decroissance;
 
-        const float fondu = enveloppe < seuilSilence ? avancerFonduFin (compteurFondu, taux, audible) : 1.0f;
+            enveloppeSortie = enveloppe;
+            enveloppes[i] = enveloppe;
 
-        return y * enveloppe * niveau * gainVelocite * fondu;
+            const float fondu = enveloppe < seuilSilence ? avancerFonduFin (compteurFondu, taux, audible) : 1.0f;
+            sortie[i] = y[i] * enveloppe * niveau * gainVelocite * fondu;
+        }
     }
 };
 
@@ -340,28 +397,74 @@ struct VoixSub
     // Takes its phase from the kick, which has run for this sample already.
     float traiter (const VoixKick& kick) noexcept
     {
+        float sortie;
+        traiterBloc (&sortie, &kick.phaseSub, 1);
+        return sortie;
+    }
+
+    // A stretch, with the kick's phases for it.
+    void traiterBloc (float* sortie, const double* phasesSub, int n) noexcept
+    {
+        for (int debut = 0; debut < n; debut += morceau)
+        {
+            const int m = std::min (morceau, n - debut);
+            traiterMorceau (sortie + debut, phasesSub + debut, m);
+        }
+    }
+
+private:
+    static constexpr int morceau = 64;
+
+    void traiterMorceau (float* sortie, const double* phasesSub, int m) noexcept
+    {
         if (! actif)
-            return 0.0f;
+        {
+            std::fill_n (sortie, m, 0.0f);
+            return;
+        }
 
-        double p = kick.phaseSub;
-        if (octaveBas)
-            p *= 0.5;
+        double arguments[morceau];
+        for (int i = 0; i < m; ++i)
+            arguments[i] = 2.0 * juce::MathConstants<double>::pi * (octaveBas ? phasesSub[i] * 0.5 : phasesSub[i]);
 
-        float y = (float) std::sin (2.0 * juce::MathConstants<double>::pi * p);
+        float y[morceau];
+        vecteur::sinus (y, arguments, m);
         if (driveActif)
-            y = std::tanh (y * facteurDrive) * normeDrive;
+        {
+            for (int i = 0; i < m; ++i)
+                y[i] *= facteurDrive;
+            vecteur::tanh (y, y, m);
+            for (int i = 0; i < m; ++i)
+                y[i] *= normeDrive;
+        }
 
-        const double a = compteur >= dureeAttaque
-                           ? 1.0
-                           : 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * compteur / dureeAttaque);
+        // The raised-cosine attack, while it lasts.
+        double attaque[morceau];
+        int enAttaque = 0;
+        while (enAttaque < m && compteur + enAttaque < dureeAttaque)
+        {
+            attaque[enAttaque] = juce::MathConstants<double>::pi * (compteur + enAttaque) / dureeAttaque;
+            ++enAttaque;
+        }
+        vecteur::cosinus (attaque, attaque, enAttaque);
 
-        if (compteur >= dureeTenue + dureeAttaque)
-            enveloppe *= decroissance;
+        for (int i = 0; i < m; ++i)
+        {
+            if (! actif)
+            {
+                sortie[i] = 0.0f;
+                continue;
+            }
 
-        compteur += 1.0;
+            const double a = i < enAttaque ? 0.5 - 0.5 * attaque[i] : 1.0;
 
-        const float fondu = enveloppe < seuilSilence ? avancerFonduFin (compteurFondu, taux, actif) : 1.0f;
+            if (compteur >= dureeTenue + dureeAttaque)
+                enveloppe *= decroissance;
 
-        return (float) a * y * enveloppe * niveau * gainVelocite * fondu;
+            compteur += 1.0;
+
+            const float fondu = enveloppe < seuilSilence ? avancerFonduFin (compteurFondu, taux, actif) : 1.0f;
+            sortie[i] = (float) a * y[i] * enveloppe * niveau * gainVelocite * fondu;
+        }
     }
 };

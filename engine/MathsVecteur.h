@@ -1,0 +1,30 @@
+#pragma once
+
+// Transcendental functions over arrays, four lanes at a time (SLEEF, 1-ulp
+// variants; the library picks the widest 128-bit path the processor has at run
+// time). A lane's result does not depend on its neighbours, so a value
+// computed alone, through the one-value forms, equals the same value computed
+// inside a block. Every stage that takes these functions takes them from here.
+namespace vecteur
+{
+// y = tanh (x).
+void tanh (float* y, const float* x, int n) noexcept;
+
+// y = 10^x.
+void puissanceDix (float* y, const float* x, int n) noexcept;
+
+// y = log10 (x).
+void log10 (float* y, const float* x, int n) noexcept;
+
+// y = base^exposant, with one exponent for the whole array.
+void puissance (float* y, const float* base, float exposant, int n) noexcept;
+
+// y = (float) sin (p), p in double.
+void sinus (float* y, const double* p, int n) noexcept;
+
+// y = cos (p), in double.
+void cosinus (double* y, const double* p, int n) noexcept;
+
+inline float tanh (float x) noexcept { float y; tanh (&y, &x, 1); return y; }
+inline float puissanceDix (float x) noexcept { float y; puissanceDix (&y, &x, 1); return y; }
+} // namespace vecteur
