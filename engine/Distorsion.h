@@ -135,7 +135,7 @@ private:
 
     void suivreSilence (int m) noexcept
     {
-        for (int i = 0; i < m; ++i)
+        for (int i = 0; i < m && enveloppe != 0.0f; ++i)
             enveloppe = (enveloppe - 0.0f) * (0.0f > enveloppe ? coefAttaque : coefRelache) + 0.0f;
     }
 
@@ -157,11 +157,28 @@ private:
 
         vecteur::puissanceDix (g, g, m);
 
+        // TableForme::former, keeping each integral for the next sample.
         const auto& table = tables[courbe];
+        double primitivePrecedente = 0.0;
+        bool primitiveConnue = false;
         for (int i = 0; i < m; ++i)
         {
             const float u = g[i] * xs[i];
-            float y = table.former (u, entreePrecedente);
+            const double d = (double) u - (double) entreePrecedente;
+            float y;
+            if (std::abs (d) < 0.0001)
+            {
+                y = table.valeur ((entreePrecedente + u) * 0.5f);
+                primitiveConnue = false;
+            }
+            else
+            {
+                const double p = table.primitive (u);
+                const double q = primitiveConnue ? primitivePrecedente : table.primitive (entreePrecedente);
+                y = (float) ((p - q) / d);
+                primitivePrecedente = p;
+                primitiveConnue = true;
+            }
             entreePrecedente = u;
 
             if (tape)

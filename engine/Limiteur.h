@@ -2,6 +2,7 @@
 
 #include "engine/Filtres.h"
 
+#include <algorithm>
 #include <vector>
 
 // Look-ahead limiter: the gain is the minimum needed over a window of L + 1
@@ -48,6 +49,8 @@ struct Limiteur
         positionRetard = positionMoyenne = 0;
         gain = 1.0f;
         delta = 0.0f;
+        entreesNulles = longueur;
+        minimaUnitaires = longueur + 1;
     }
 
     void regler (bool actif, float limDrive, float limCeiling, float limRelease) noexcept
@@ -72,6 +75,7 @@ struct Limiteur
 
         const float d = retard[(size_t) positionRetard];
         retard[(size_t) positionRetard] = entree;
+        entreesNulles = entree == 0.0f ? entreesNulles + 1 : 0;
         if (++positionRetard >= longueur)
             positionRetard = 0;
 
@@ -101,6 +105,7 @@ struct Limiteur
 
         somme += (double) (m - anneauMoyenne[(size_t) positionMoyenne]);
         anneauMoyenne[(size_t) positionMoyenne] = m;
+        minimaUnitaires = m == 1.0f ? minimaUnitaires + 1 : 0;
         if (++positionMoyenne > longueur)
             positionMoyenne = 0;
 
@@ -118,10 +123,51 @@ struct Limiteur
     // A stretch of samples in place; with soloDelta each gives what was removed.
     void traiterBloc (float* x, int n, bool soloDelta) noexcept
     {
+        if (auRepos (x, n))
+        {
+            avancerAuRepos (n);
+            std::fill_n (x, n, 0.0f);
+            return;
+        }
+
         for (int i = 0; i < n; ++i)
         {
             const float y = traiter (x[i]);
             x[i] = soloDelta ? delta : y;
         }
     }
+
+private:
+    // Zeros in a row entering the delay line, and needed gains of 1 in a row
+    // entering the average: a full line of each, with a gain of 1, is the
+    // limiter at rest, where silence in gives silence out.
+    int64_t entreesNulles = 0;
+    int64_t minimaUnitaires = 0;
+
+    bool auRepos (const float* x, int n) const noexcept
+    {
+        if (entreesNulles < longueur || minimaUnitaires < longueur + 1 || gain != 1.0f
+            || somme != (double) longueur + 1.0 || tailleFile != 1 || fileValeurs[(size_t) teteFile] != 1.0f
+            || fileInstants[(size_t) teteFile] != compteur - 1)
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (x[i] != 0.0f)
+                return false;
+        return true;
+    }
+
+    // What n samples of silence do at rest: the positions move, the queue's
+    // one entry is renewed in place, and everything else stays as it is.
+    void avancerAuRepos (int n) noexcept
+    {
+        positionRetard = (int32_t) ((positionRetard + n) % longueur);
+        positionMoyenne = (int32_t) ((positionMoyenne + n) % (longueur + 1));
+        compteur += n;
+        fileInstants[(size_t) teteFile] = compteur - 1;
+        entreesNulles += n;
+        minimaUnitaires += n;
+        delta = 0.0f;
+    }
+
+public:
 };

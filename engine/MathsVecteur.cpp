@@ -50,7 +50,7 @@ inline void parDeux (T* y, const double* x, int n, F&& f) noexcept
 
 void tanh (float* y, const float* x, int n) noexcept
 {
-    parQuatre (y, x, n, [] (__m128 v) { return Sleef_tanhf4_u10 (v); });
+    parQuatre (y, x, n, [] (__m128 v) { return Sleef_tanhf4_u35 (v); });
 }
 
 void puissanceDix (float* y, const float* x, int n) noexcept

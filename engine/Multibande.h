@@ -3,6 +3,8 @@
 #include "engine/Filtres.h"
 #include "engine/MathsVecteur.h"
 
+#include <algorithm>
+
 // Three-band compressor: Linkwitz-Riley split with all-pass compensation, a
 // 6 dB soft knee per band and make-up gains.
 struct Multibande
@@ -147,6 +149,16 @@ private:
         float env[morceau];
         bool aucun = true;
         float e = enveloppes[b];
+
+        // A silent band behind a silent follower below the threshold: nothing moves.
+        if (e == 0.0f && 0.0f < seuilsIgnorer[b] && std::all_of (s, s + m, [] (float v) { return v == 0.0f; }))
+        {
+            reductions[b] = 0.0f;
+            for (int i = 0; i < m; ++i)
+                s[i] *= compensations[b];
+            return;
+        }
+
         for (int i = 0; i < m; ++i)
         {
             const float a = std::abs (s[i]);

@@ -3,6 +3,7 @@
 #include "engine/Filtres.h"
 #include "engine/MathsVecteur.h"
 
+#include <algorithm>
 #include <vector>
 
 // Three feedback delay lines behind the kick, ducked by the kick's envelope.
@@ -157,12 +158,18 @@ private:
     void avancerEnSilence (const float* enveloppeKick, float* mouille, int c) noexcept
     {
         const int32_t longueur = (int32_t) lignes[0].size();
-        for (int i = 0; i < c; ++i)
-        {
+        bool cales = true; // delays at their targets stay there
+        for (int j = 0; j < nombreLignes; ++j)
+            cales = cales && retards[j] == retardsCibles[j];
+        for (int i = 0; i < c && ! cales; ++i)
             for (int j = 0; j < nombreLignes; ++j)
                 retards[j] = (retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j];
-            mouille[i] = sortie (0.0f, enveloppeKick[i]);
-        }
+
+        if (suiviKick == 0.0f && std::all_of (enveloppeKick, enveloppeKick + c, [] (float k) { return k == 0.0f; }))
+            std::fill_n (mouille, c, 0.0f);
+        else
+            for (int i = 0; i < c; ++i)
+                mouille[i] = sortie (0.0f, enveloppeKick[i]);
 
         for (auto& l : lignes)
         {
