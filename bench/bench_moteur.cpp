@@ -1,70 +1,22 @@
-// Engine benchmark: renders 60 s at 48 kHz in 128-sample blocks, with a note
-// every 125 ms, and reports the real-time factor (audio seconds / wall seconds)
-// and the worst block time against the block's budget: in wall time, which a
-// busy machine inflates when it preempts the thread, in the thread's own CPU
-// time, and as the 99.9th percentile of the wall times.
+// Engine benchmark: renders 60 s of each case (48 kHz in 128-sample blocks
+// unless the case says otherwise), with a note every 125 ms, and reports the
+// real-time factor (audio seconds / wall seconds) and the worst block against
+// the block's budget: the worst in wall time, which a busy machine inflates
+// when it preempts the thread, the worst in the thread's own CPU time, and the
+// 99.9th percentile of both.
 //   bench_moteur [case ...]      (no argument: every case)
-#include "engine/OvrantAudioProcessor.h"
+#include "Cas.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace
 {
-constexpr double taux = 48000.0;
-constexpr int bloc = 128;
 constexpr double duree = 60.0;
-constexpr int ecartNotes = 6000; // 125 ms
-
-void regler (OvrantAudioProcessor& p, const juce::String& id, float valeur)
-{
-    auto* r = p.parametres.getParameter (id);
-    r->setValueNotifyingHost (r->convertTo0to1 (valeur));
-}
-
-void huitBandes (OvrantAudioProcessor& p)
-{
-    const int types[8] = { 3, 1, 0, 0, 5, 0, 2, 4 };
-    for (int n = 0; n < 8; ++n)
-    {
-        regler (p, idBandeEq (n, "Type"), (float) types[n]);
-        regler (p, idBandeEq (n, "Gain"), n % 2 == 0 ? 4.0f : -3.0f);
-    }
-}
-
-struct Cas
-{
-    const char* nom;
-    bool notes;
-    std::function<void (OvrantAudioProcessor&)> preparer;
-};
-
-const std::vector<Cas>& lesCas()
-{
-    static const std::vector<Cas> cas = {
-        { "defaut", true, [] (OvrantAudioProcessor&) {} },
-        { "tout-et-sub", true, [] (OvrantAudioProcessor& p) { regler (p, "subOn", 1.0f); } },
-        { "sans-notes", false, [] (OvrantAudioProcessor&) {} },
-        { "dist-soft", true, [] (OvrantAudioProcessor& p) { regler (p, "distType", 0.0f); } },
-        { "dist-tube", true, [] (OvrantAudioProcessor& p) { regler (p, "distType", 1.0f); } },
-        { "dist-tape", true, [] (OvrantAudioProcessor& p) { regler (p, "distType", 2.0f); } },
-        { "dist-hard", true, [] (OvrantAudioProcessor& p) { regler (p, "distType", 3.0f); } },
-        { "dist-fold", true, [] (OvrantAudioProcessor& p) { regler (p, "distType", 4.0f); } },
-        { "eq-8-bandes", true, huitBandes },
-        { "pire", true, [] (OvrantAudioProcessor& p) {
-              regler (p, "distType", 2.0f);
-              regler (p, "subOn", 1.0f);
-              regler (p, "kickKey", 1.0f);
-              huitBandes (p);
-              p.bandeEcoute.store (3);
-          } },
-    };
-    return cas;
-}
+constexpr double ecartNotes = 0.125;
 
 double tempsProcesseur()
 {
@@ -73,57 +25,70 @@ double tempsProcesseur()
     return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
 }
 
-void mesurer (const Cas& c)
+double centile (std::vector<double>& v)
+{
+    std::sort (v.begin(), v.end());
+    return v[(size_t) ((double) (v.size() - 1) * 0.999)];
+}
+
+void mesurer (const cas::Cas& c)
 {
     OvrantAudioProcessor p;
-    c.preparer (p);
-    p.prepareToPlay (taux, bloc);
+    if (c.preparer)
+        c.preparer (p);
+    p.prepareToPlay (c.taux, c.bloc);
 
-    juce::AudioBuffer<float> tampon (2, bloc);
+    juce::AudioBuffer<float> tampon (2, c.bloc);
     juce::MidiBuffer midi;
-    const int total = (int) (duree * taux);
-    double pire = 0.0, pireProcesseur = 0.0;
+    const int total = (int) (duree * c.taux);
+    const int ecart = (int) (ecartNotes * c.taux);
     float crete = 0.0f;
-    std::vector<double> durees;
-    durees.reserve ((size_t) (total / bloc + 1));
+    std::vector<double> murs, processeurs;
+    murs.reserve ((size_t) (total / c.bloc + 1));
+    processeurs.reserve (murs.capacity());
 
     using Horloge = std::chrono::steady_clock;
-    const auto debut = Horloge::now();
-    for (int position = 0; position < total; position += bloc)
+    double mur = 0.0;
+    for (int position = 0; position < total; position += c.bloc)
     {
         midi.clear();
-        const int prochaine = ((position + ecartNotes - 1) / ecartNotes) * ecartNotes;
-        if (c.notes && prochaine < position + bloc)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (prochaine / ecartNotes) % 12, (juce::uint8) 110),
+        const int prochaine = ((position + ecart - 1) / ecart) * ecart;
+        if (c.notes && prochaine < position + c.bloc)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (prochaine / ecart) % 12, (juce::uint8) 110),
                            prochaine - position);
+        if (c.avantBloc)
+            c.avantBloc (p, position, midi);
 
         const auto a = Horloge::now();
         const double cpu = tempsProcesseur();
         p.processBlock (tampon, midi);
+        const double t = tempsProcesseur() - cpu;
         const double s = std::chrono::duration<double> (Horloge::now() - a).count();
-        pireProcesseur = std::max (pireProcesseur, tempsProcesseur() - cpu);
-        pire = std::max (pire, s);
-        durees.push_back (s);
-        crete = std::max (crete, tampon.getMagnitude (0, 0, bloc));
+        mur += s;
+        murs.push_back (s);
+        processeurs.push_back (t);
+        crete = std::max (crete, tampon.getMagnitude (0, 0, c.bloc));
     }
-    const double mur = std::chrono::duration<double> (Horloge::now() - debut).count();
-    const double budget = bloc / taux;
-    std::sort (durees.begin(), durees.end());
-    const double centile = durees[(size_t) ((double) (durees.size() - 1) * 0.999)];
 
-    std::printf ("%-12s  RTF %6.1f   worst block: wall %7.1f us (%5.1f %%), cpu %6.1f us (%4.1f %%), "
-                 "99.9th %6.1f us (%4.1f %%) of %6.1f us   peak %.3f\n",
-                 c.nom, duree / mur, pire * 1e6, 100.0 * pire / budget, pireProcesseur * 1e6,
-                 100.0 * pireProcesseur / budget, centile * 1e6, 100.0 * centile / budget, budget * 1e6, crete);
+    const double budget = c.bloc / c.taux;
+    const double pireMur = *std::max_element (murs.begin(), murs.end());
+    const double pireProcesseur = *std::max_element (processeurs.begin(), processeurs.end());
+    const double centileMur = centile (murs), centileProcesseur = centile (processeurs);
+    auto pc = [budget] (double s) { return 100.0 * s / budget; };
+
+    std::printf ("%-14s RTF %6.1f   worst block: wall %7.1f us (%5.1f %%), cpu %6.1f us (%4.1f %%); "
+                 "99.9th: cpu %6.1f us (%4.2f %%), wall %6.1f us (%4.2f %%) of %6.1f us   peak %.3f\n",
+                 c.nom, duree / mur, pireMur * 1e6, pc (pireMur), pireProcesseur * 1e6, pc (pireProcesseur),
+                 centileProcesseur * 1e6, pc (centileProcesseur), centileMur * 1e6, pc (centileMur), budget * 1e6, crete);
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    std::printf ("%.0f s at %.0f Hz in %d-sample blocks, a note every %d ms\n", duree, taux, bloc,
-                 (int) (ecartNotes * 1000 / taux));
-    for (const auto& c : lesCas())
+    std::printf ("%.0f s a case, a note every %.0f ms; RTF counts the time inside processBlock\n", duree,
+                 ecartNotes * 1000.0);
+    for (const auto& c : cas::benchmark())
     {
         bool choisi = argc < 2;
         for (int i = 1; i < argc; ++i)

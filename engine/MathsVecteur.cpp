@@ -55,7 +55,13 @@ void tanh (float* y, const float* x, int n) noexcept
 
 void puissanceDix (float* y, const float* x, int n) noexcept
 {
-    parQuatre (y, x, n, [] (__m128 v) { return Sleef_exp10f4_u10 (v); });
+    // In double, then rounded: a gain that a steep curve amplifies is then
+    // the float nearest to the exact power, as the scalar power nearly always is.
+    parQuatre (y, x, n, [] (__m128 v) {
+        const __m128d bas = Sleef_exp10d2_u10 (_mm_cvtps_pd (v));
+        const __m128d haut = Sleef_exp10d2_u10 (_mm_cvtps_pd (_mm_movehl_ps (v, v)));
+        return _mm_movelh_ps (_mm_cvtpd_ps (bas), _mm_cvtpd_ps (haut));
+    });
 }
 
 void log10 (float* y, const float* x, int n) noexcept

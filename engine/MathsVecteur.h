@@ -1,8 +1,8 @@
 #pragma once
 
-// Transcendental functions over arrays, four lanes at a time (SLEEF, 1-ulp
-// variants; the library picks the widest 128-bit path the processor has at run
-// time). A lane's result does not depend on its neighbours, so a value
+// Transcendental functions over arrays, four lanes at a time (SLEEF: 1-ulp
+// variants, tanh at 3.5 ulp; the library picks the widest 128-bit path the
+// processor has at run time). A lane's result does not depend on its neighbours, so a value
 // computed alone, through the one-value forms, equals the same value computed
 // inside a block. Every stage that takes these functions takes them from here.
 namespace vecteur
@@ -10,7 +10,7 @@ namespace vecteur
 // y = tanh (x).
 void tanh (float* y, const float* x, int n) noexcept;
 
-// y = 10^x.
+// y = 10^x, computed in double.
 void puissanceDix (float* y, const float* x, int n) noexcept;
 
 // y = log10 (x).

@@ -292,6 +292,7 @@ int OvrantAudioProcessor::rendreTroncon (const Bloc& bloc, const Echantillon* ec
     if (bloc.distPos == 2)
         uniteDistorsion (bloc, x, n);
 
+    bool remise = false; // on the stretch's last sample
     if (fonduActif)
     {
         for (int i = 0; i < n; ++i)
@@ -304,16 +305,26 @@ int OvrantAudioProcessor::rendreTroncon (const Bloc& bloc, const Echantillon* ec
             else
             {
                 x[i] = 0.0f;
-                reinitialiserMoteur(); // the stretch's last sample
+                remise = true;
             }
         }
     }
 
     limiteur.traiterBloc (x, n, bloc.soloDelta);
 
+    // The reset clears the listen band before the last sample passes it, as
+    // it clears every stage before it.
+    const int avantRemise = remise ? n - 1 : n;
     if (bloc.ecouteActive)
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < avantRemise; ++i)
             x[i] = filtreEcoute.traiter (x[i]);
+
+    if (remise)
+    {
+        reinitialiserMoteur();
+        if (bloc.ecouteActive)
+            x[n - 1] = filtreEcoute.traiter (x[n - 1]);
+    }
 
     return n;
 }
