@@ -25,6 +25,7 @@ struct Distorsion
     float caractereTable = -1.0f;
     EtatTpt etatTon, etatContinu;
     FiltreSvf preAccent, postAccent, bosseGrave, passeBasBande;
+    DernieresValeurs<8> derniersReglages;
 
     void preparer (double t) noexcept
     {
@@ -33,6 +34,7 @@ struct Distorsion
             construireCourbe (tables[c], c, 0.0f);
         caractereTable = -1.0f;
         tapeAJour = false;
+        derniersReglages.oublier();
         effacer();
     }
 
@@ -69,6 +71,10 @@ struct Distorsion
     void reglerSansTable (float distType, float distDrive, float distDyn, float distTone, float distMix,
                           float distOut, float distChar, float distVoicing) noexcept
     {
+        if (derniersReglages.inchangees ({ distType, distDrive, distDyn, distTone, distMix, distOut, distChar,
+                                           distVoicing }, taux))
+            return;
+
         courbe = juce::jlimit (0, (int) nombreCourbes - 1, (int) distType);
         driveDb = distDrive;
         dynamique = distDyn;

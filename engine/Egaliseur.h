@@ -17,6 +17,7 @@ struct Egaliseur
     CoefficientsBiquad coefficients[nombreBandes];
     Etat etats[nombreBandes];
     bool actives[nombreBandes] {};
+    DernieresValeurs<5 * nombreBandes> derniersReglages;
 
     void preparer (double t) noexcept { taux = t; effacer(); }
 
@@ -33,6 +34,16 @@ struct Egaliseur
 
     void regler (const BandeEq (&bandes)[nombreBandes]) noexcept
     {
+        float cle[5 * nombreBandes];
+        for (int n = 0; n < nombreBandes; ++n)
+        {
+            const auto& b = bandes[n];
+            const float v[5] = { b.actif ? 1.0f : 0.0f, (float) b.type, b.frequence, b.gain, b.q };
+            std::copy (v, v + 5, cle + 5 * n);
+        }
+        if (derniersReglages.inchangees (cle, taux))
+            return;
+
         for (int n = 0; n < nombreBandes; ++n)
         {
             const bool active = estActive (bandes[n]);

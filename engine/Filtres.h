@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // Signal primitives shared by the voices, the effects chain and the EQ graph.
 // Plain values and free functions: nothing allocates, everything is safe on the
@@ -14,6 +15,29 @@ inline T limiter (T v, T bas, T haut) noexcept
 {
     return v > haut ? haut : (v < bas ? bas : v);
 }
+
+// The inputs of a per-block computation the last time it ran: a stage skips
+// the computation, whose results it still holds, while they stay the same.
+template <int N>
+struct DernieresValeurs
+{
+    float valeurs[N] {};
+    double taux = 0.0;
+    bool valide = false;
+
+    // True when v and t equal the last inputs; otherwise keeps them.
+    bool inchangees (const float (&v)[N], double t) noexcept
+    {
+        if (valide && t == taux && std::memcmp (v, valeurs, sizeof (valeurs)) == 0)
+            return true;
+        std::memcpy (valeurs, v, sizeof (valeurs));
+        taux = t;
+        valide = true;
+        return false;
+    }
+
+    void oublier() noexcept { valide = false; }
+};
 
 // dB to linear, in float.
 inline float dbEnLineaire (float db) noexcept { return std::pow (10.0f, db / 20.0f); }

@@ -27,6 +27,7 @@ struct Limiteur
     float plafond = 1000.0f;
     float coefRelache = 0.0f;
     float gain = 1.0f;
+    DernieresValeurs<4> derniersReglages;
 
     static int32_t anticipation (double t) noexcept
     {
@@ -55,6 +56,9 @@ struct Limiteur
 
     void regler (bool actif, float limDrive, float limCeiling, float limRelease) noexcept
     {
+        if (derniersReglages.inchangees ({ actif ? 1.0f : 0.0f, limDrive, limCeiling, limRelease }, taux))
+            return;
+
         if (actif)
         {
             drive = dbEnLineaire (limDrive);

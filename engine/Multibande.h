@@ -29,6 +29,7 @@ struct Multibande
     float gHaut = 0.0f;
     float coefAttaque = 0.0f;
     float coefRelache = 0.0f;
+    DernieresValeurs<13> derniersReglages;
 
     void preparer (double t) noexcept { taux = t; effacer(); }
 
@@ -49,6 +50,11 @@ struct Multibande
     // bandes: threshold, ratio and gain of low, mid and high, in that order.
     void regler (const float (&valeurs)[3][3], float lowX, float highX, float attaque, float relache) noexcept
     {
+        if (derniersReglages.inchangees ({ valeurs[0][0], valeurs[0][1], valeurs[0][2], valeurs[1][0], valeurs[1][1],
+                                           valeurs[1][2], valeurs[2][0], valeurs[2][1], valeurs[2][2], lowX, highX,
+                                           attaque, relache }, taux))
+            return;
+
         for (int b = 0; b < 3; ++b)
         {
             bandes[b] = { valeurs[b][0], valeurs[b][1], valeurs[b][2] };
@@ -75,10 +81,10 @@ struct Multibande
         for (int debut = 0; debut < n; debut += morceau)
         {
             const int m = std::min (morceau, n - debut);
-            float bandesSignal[3][morceau];
-            separer (x + debut, bandesSignal, m);
+            float bandesSignal[3][morceau], env[3][morceau];
+            separer (x + debut, bandesSignal, env, m);
             for (int b = 0; b < 3; ++b)
-                comprimer (b, bandesSignal[b], m);
+                comprimer (b, bandesSignal[b], env[b], m);
             for (int i = 0; i < m; ++i)
                 x[debut + i] = bandesSignal[0][i] + bandesSignal[1][i] + bandesSignal[2][i];
         }
@@ -97,8 +103,11 @@ private:
     }
 
     // The Linkwitz-Riley split, with the filters that do not feed one another
-    // side by side in the lanes of one step.
-    void separer (const float* x, float (&sortie)[3][morceau], int m) noexcept
+    // side by side in the lanes of one step. The first low-pass and high-pass
+    // at each crossover take the same input from the same zeroed states, so
+    // their states stay equal: one filter gives both outputs. The band
+    // followers run in the lanes of the last step.
+    void separer (const float* x, float (&sortie)[3][morceau], float (&env)[3][morceau], int m) noexcept
     {
         bool silence = etatsNuls();
         for (int i = 0; i < m && silence; ++i)
@@ -108,65 +117,76 @@ private:
             // Silent filters stay silent.
             for (auto& s : sortie)
                 std::fill_n (s, m, 0.0f);
+            suivre (sortie, env, m);
             return;
         }
 
-        Quatre a1 { etatsBas[0].s1, etatsReste[0].s1 }, a2 { etatsBas[0].s2, etatsReste[0].s2 };
+        Quatre a1 { etatsBas[0].s1 }, a2 { etatsBas[0].s2 };
         Quatre b1 { etatsBas[1].s1, etatsReste[1].s1 }, b2 { etatsBas[1].s2, etatsReste[1].s2 };
-        Quatre c1 { etatPasseTout.s1, etatsMilieu[0].s1, etatsAigu[0].s1 };
-        Quatre c2 { etatPasseTout.s2, etatsMilieu[0].s2, etatsAigu[0].s2 };
+        Quatre c1 { etatPasseTout.s1, etatsMilieu[0].s1 }, c2 { etatPasseTout.s2, etatsMilieu[0].s2 };
         Quatre d1 { etatsMilieu[1].s1, etatsAigu[1].s1 }, d2 { etatsMilieu[1].s2, etatsAigu[1].s2 };
         const Quatre gB = Quatre {} + gBas, gH = Quatre {} + gHaut;
+        Quatre e { enveloppes[0], enveloppes[1], enveloppes[2] };
+        const Quatre attaque = Quatre {} + coefAttaque, relache = Quatre {} + coefRelache;
 
         for (int i = 0; i < m; ++i)
         {
             const auto a = traiterTpt4 (a1, a2, gB, Quatre {} + x[i]);
-            const auto b = traiterTpt4 (b1, b2, gB, Quatre { a.lp[0], a.hp[1] });
+            const auto b = traiterTpt4 (b1, b2, gB, Quatre { a.lp[0], a.hp[0] });
             float bas = b.lp[0];
             const float reste = b.hp[1];
-            const auto c = traiterTpt4 (c1, c2, gH, Quatre { bas, reste, reste });
+            const auto c = traiterTpt4 (c1, c2, gH, Quatre { bas, reste });
             bas = bas - 2.828427f * c.bp[0];
-            const auto d = traiterTpt4 (d1, d2, gH, Quatre { c.lp[1], c.hp[2] });
-            sortie[0][i] = bas;
-            sortie[1][i] = d.lp[0];
-            sortie[2][i] = d.hp[1];
+            const auto d = traiterTpt4 (d1, d2, gH, Quatre { c.lp[1], c.hp[1] });
+
+            const Quatre s { bas, d.lp[0], d.hp[1] };
+            const Quatre v = s < 0.0f ? -s : s;
+            e = (e - v) * (v > e ? attaque : relache) + v;
+            for (int k = 0; k < 3; ++k)
+            {
+                sortie[k][i] = s[k];
+                env[k][i] = e[k];
+            }
         }
 
-        etatsBas[0] = { a1[0], a2[0] };
-        etatsReste[0] = { a1[1], a2[1] };
+        etatsBas[0] = etatsReste[0] = { a1[0], a2[0] };
         etatsBas[1] = { b1[0], b2[0] };
         etatsReste[1] = { b1[1], b2[1] };
         etatPasseTout = { c1[0], c2[0] };
-        etatsMilieu[0] = { c1[1], c2[1] };
-        etatsAigu[0] = { c1[2], c2[2] };
+        etatsMilieu[0] = etatsAigu[0] = { c1[1], c2[1] };
         etatsMilieu[1] = { d1[0], d2[0] };
         etatsAigu[1] = { d1[1], d2[1] };
+        for (int k = 0; k < 3; ++k)
+            enveloppes[k] = e[k];
     }
 
-    // The follower runs sample by sample; the gain computer over the stretch.
-    void comprimer (int b, float* s, int m) noexcept
+    // The followers alone, each in its lane.
+    void suivre (const float (&sortie)[3][morceau], float (&env)[3][morceau], int m) noexcept
     {
-        float env[morceau];
-        bool aucun = true;
-        float e = enveloppes[b];
-
-        // A silent band behind a silent follower below the threshold: nothing moves.
-        if (e == 0.0f && 0.0f < seuilsIgnorer[b] && std::all_of (s, s + m, [] (float v) { return v == 0.0f; }))
-        {
-            reductions[b] = 0.0f;
-            for (int i = 0; i < m; ++i)
-                s[i] *= compensations[b];
-            return;
-        }
-
+        Quatre e { enveloppes[0], enveloppes[1], enveloppes[2] };
+        const Quatre attaque = Quatre {} + coefAttaque, relache = Quatre {} + coefRelache;
+        bool nuls = e[0] == 0.0f && e[1] == 0.0f && e[2] == 0.0f;
         for (int i = 0; i < m; ++i)
         {
-            const float a = std::abs (s[i]);
-            e = (e - a) * (a > e ? coefAttaque : coefRelache) + a;
-            env[i] = e;
-            aucun = aucun && e < seuilsIgnorer[b];
+            if (! nuls)
+            {
+                const Quatre s { sortie[0][i], sortie[1][i], sortie[2][i] };
+                const Quatre v = s < 0.0f ? -s : s;
+                e = (e - v) * (v > e ? attaque : relache) + v;
+            }
+            for (int k = 0; k < 3; ++k)
+                env[k][i] = e[k];
         }
-        enveloppes[b] = e;
+        for (int k = 0; k < 3; ++k)
+            enveloppes[k] = e[k];
+    }
+
+    // The gain computer over the stretch, from the followers' values.
+    void comprimer (int b, float* s, const float* env, int m) noexcept
+    {
+        bool aucun = true;
+        for (int i = 0; i < m; ++i)
+            aucun = aucun && env[i] < seuilsIgnorer[b];
 
         if (! aucun)
         {

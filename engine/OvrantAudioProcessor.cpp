@@ -117,7 +117,8 @@ void OvrantAudioProcessor::lireParametres (Bloc& bloc, int bande)
     egaliseur.regler (bandes);
 
     if (bande >= 0 && bande < Egaliseur::nombreBandes)
-        filtreEcoute.regler (TypeSvf::passeBande, bandes[bande].frequence, 6.0f, 0.0f, tauxEchantillonnage);
+        if (! reglagesEcoute.inchangees ({ bandes[bande].frequence }, tauxEchantillonnage))
+            filtreEcoute.regler (TypeSvf::passeBande, bandes[bande].frequence, 6.0f, 0.0f, tauxEchantillonnage);
 
     limiteur.regler (active (limOn), valeur (limDrive), valeur (limCeiling), valeur (limRelease));
 

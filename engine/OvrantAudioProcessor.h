@@ -122,6 +122,7 @@ private:
     Multibande multibande;
     Egaliseur egaliseur;
     FiltreSvf filtreEcoute;
+    DernieresValeurs<1> reglagesEcoute;
     Limiteur limiteur;
 
     // The stretch of a block that the stages run over, between two MIDI events.

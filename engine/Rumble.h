@@ -28,6 +28,7 @@ struct Rumble
     float coefSuivi = 0.0f;
     float suiviKick = 0.0f;
     float niveau = 0.0f;
+    DernieresValeurs<6> derniersReglages;
 
     // Allocates: called from prepareToPlay only.
     void preparer (double t)
@@ -58,6 +59,9 @@ struct Rumble
     void regler (float rumTime, float rumFeedback, float rumTone, float rumDrive, float rumDuck,
                  float rumLevel) noexcept
     {
+        if (derniersReglages.inchangees ({ rumTime, rumFeedback, rumTone, rumDrive, rumDuck, rumLevel }, taux) && ! caler)
+            return;
+
         const double n = (double) lignes[0].size() - 2.0;
         const float rapports[nombreLignes] = { 1.0f, 1.37f, 1.71f };
 

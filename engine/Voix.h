@@ -52,6 +52,7 @@ struct VoixClic
     bool actif = false;
     EtatTpt etatTon, etatPasseHaut;
     uint32_t graine = 0x9E3779B9u;
+    DernieresValeurs<5> derniersReglages;
 
     void preparer (double t) noexcept { taux = t; arreter(); }
 
@@ -65,6 +66,9 @@ struct VoixClic
 
     void regler (float clicType, float clicTone, float clicLength, float clicLevel, bool clicOn) noexcept
     {
+        if (derniersReglages.inchangees ({ clicType, clicTone, clicLength, clicLevel, clicOn ? 1.0f : 0.0f }, taux))
+            return;
+
         type = (int32_t) clicType;
         gTon = coefTpt (clicTone, taux);
         gPasseHaut = coefTptFixe (120.0f, taux);
@@ -135,6 +139,7 @@ struct VoixEchantillon
     float gainVelocite = 1.0f;
     bool actif = false;
     EtatTpt etatTon;
+    DernieresValeurs<6> derniersReglages;
 
     void preparer (double t) noexcept { taux = t; arreter(); }
 
@@ -146,6 +151,9 @@ struct VoixEchantillon
 
     void regler (float echPitch, float echStart, float echDecay, float echTone, float echLevel, bool echOn) noexcept
     {
+        if (derniersReglages.inchangees ({ echPitch, echStart, echDecay, echTone, echLevel, echOn ? 1.0f : 0.0f }, taux))
+            return;
+
         rapportHauteur = std::pow (2.0f, echPitch / 12.0f);
         debut = echStart * 0.001;
         decroissance = echDecay >= 2999.5f ? 1.0f : facteurDecroissance (echDecay, taux);
@@ -213,6 +221,7 @@ struct VoixKick
     bool enMarche = false;
     bool parite = false;
     bool saturationActive = false;
+    DernieresValeurs<9> derniersReglages;
 
     void preparer (double t) noexcept { taux = t; arreter(); }
 
@@ -226,6 +235,10 @@ struct VoixKick
     void regler (float kickStart, float kickEnd, float kickSweep, float kickCurve, float kickHold,
                  float kickDecay, float kickSat, float kickLevel, bool kickOn) noexcept
     {
+        if (derniersReglages.inchangees ({ kickStart, kickEnd, kickSweep, kickCurve, kickHold, kickDecay, kickSat,
+                                           kickLevel, kickOn ? 1.0f : 0.0f }, taux))
+            return;
+
         frequenceDepart = kickStart;
         frequenceArrivee = kickEnd;
         dureeBalayage = std::max (kickSweep * 0.001 * taux, 1.0);
@@ -368,6 +381,7 @@ struct VoixSub
     bool actif = false;
     bool driveActif = false;
     bool octaveBas = false;
+    DernieresValeurs<7> derniersReglages;
 
     void preparer (double t) noexcept { taux = t; arreter(); }
     void arreter() noexcept { actif = false; }
@@ -375,6 +389,10 @@ struct VoixSub
     void regler (float subAttack, float subHold, float subDecay, float subDrive, bool subOct,
                  float subLevel, bool subOn) noexcept
     {
+        if (derniersReglages.inchangees ({ subAttack, subHold, subDecay, subDrive, subOct ? 1.0f : 0.0f, subLevel,
+                                           subOn ? 1.0f : 0.0f }, taux))
+            return;
+
         dureeAttaque = subAttack * 0.001 * taux;
         dureeTenue = subHold * 0.001 * taux;
         decroissance = facteurDecroissance (subDecay, taux);
