@@ -81,6 +81,7 @@ inline SortiesTpt traiterTpt (EtatTpt& e, float g, float x) noexcept
 // Four TPT filters side by side, one per lane: each lane computes exactly what
 // traiterTpt computes for it.
 typedef float Quatre __attribute__ ((vector_size (16)));
+typedef int32_t Quatrei __attribute__ ((vector_size (16)));
 
 struct SortiesTpt4
 {

@@ -121,41 +121,74 @@ private:
             return;
         }
 
-        Quatre a1 { etatsBas[0].s1 }, a2 { etatsBas[0].s2 };
-        Quatre b1 { etatsBas[1].s1, etatsReste[1].s1 }, b2 { etatsBas[1].s2, etatsReste[1].s2 };
-        Quatre c1 { etatPasseTout.s1, etatsMilieu[0].s1 }, c2 { etatPasseTout.s2, etatsMilieu[0].s2 };
-        Quatre d1 { etatsMilieu[1].s1, etatsAigu[1].s1 }, d2 { etatsMilieu[1].s2, etatsAigu[1].s2 };
-        const Quatre gB = Quatre {} + gBas, gH = Quatre {} + gHaut;
+        // Two vectors of filters, each stage one sample behind the stage that
+        // feeds it, so that a step depends only on the step before it:
+        //   v: the twin first filter at the low crossover (sample t), the two
+        //      second filters (t - 1), the low band's all-pass (t - 2);
+        //   w: the twin first filter at the high crossover (t - 2), the two
+        //      second filters (t - 3).
+        Quatre v1 { etatsBas[0].s1, etatsBas[1].s1, etatsReste[1].s1, etatPasseTout.s1 };
+        Quatre v2 { etatsBas[0].s2, etatsBas[1].s2, etatsReste[1].s2, etatPasseTout.s2 };
+        Quatre w1 { etatsMilieu[0].s1, etatsMilieu[1].s1, etatsAigu[1].s1 };
+        Quatre w2 { etatsMilieu[0].s2, etatsMilieu[1].s2, etatsAigu[1].s2 };
+        const Quatre gv { gBas, gBas, gBas, gHaut }, gw = Quatre {} + gHaut;
+        SortiesTpt4 sv {}, sw {};
+
         Quatre e { enveloppes[0], enveloppes[1], enveloppes[2] };
         const Quatre attaque = Quatre {} + coefAttaque, relache = Quatre {} + coefRelache;
+        float bas[morceau];
 
-        for (int i = 0; i < m; ++i)
+        for (int t = 0; t < m + 3; ++t)
         {
-            const auto a = traiterTpt4 (a1, a2, gB, Quatre {} + x[i]);
-            const auto b = traiterTpt4 (b1, b2, gB, Quatre { a.lp[0], a.hp[0] });
-            float bas = b.lp[0];
-            const float reste = b.hp[1];
-            const auto c = traiterTpt4 (c1, c2, gH, Quatre { bas, reste });
-            bas = bas - 2.828427f * c.bp[0];
-            const auto d = traiterTpt4 (d1, d2, gH, Quatre { c.lp[1], c.hp[1] });
+            const Quatre entreeV { t < m ? x[t] : 0.0f, sv.lp[0], sv.hp[0], sv.lp[1] };
+            const Quatre entreeW { sv.hp[2], sw.lp[0], sw.hp[0] };
 
-            const Quatre s { bas, d.lp[0], d.hp[1] };
-            const Quatre v = s < 0.0f ? -s : s;
-            e = (e - v) * (v > e ? attaque : relache) + v;
-            for (int k = 0; k < 3; ++k)
+            if (t >= 3 && t < m)
             {
-                sortie[k][i] = s[k];
-                env[k][i] = e[k];
+                sv = traiterTpt4 (v1, v2, gv, entreeV);
+                sw = traiterTpt4 (w1, w2, gw, entreeW);
+            }
+            else
+            {
+                // Filling and draining: a stage outside the stretch keeps its state.
+                const Quatrei actifV { t < m ? -1 : 0, t >= 1 && t <= m ? -1 : 0, t >= 1 && t <= m ? -1 : 0,
+                                       t >= 2 && t <= m + 1 ? -1 : 0 };
+                const Quatrei actifW { t >= 2 && t <= m + 1 ? -1 : 0, t >= 3 ? -1 : 0, t >= 3 ? -1 : 0 };
+                Quatre n1 = v1, n2 = v2, o1 = w1, o2 = w2;
+                const auto nv = traiterTpt4 (n1, n2, gv, entreeV);
+                const auto nw = traiterTpt4 (o1, o2, gw, entreeW);
+                v1 = actifV ? n1 : v1;
+                v2 = actifV ? n2 : v2;
+                w1 = actifW ? o1 : w1;
+                w2 = actifW ? o2 : w2;
+                sv = nv;
+                sw = nw;
+            }
+
+            if (t >= 2 && t < m + 2)
+                bas[t - 2] = entreeV[3] - 2.828427f * sv.bp[3];
+
+            if (t >= 3)
+            {
+                const int i = t - 3;
+                const Quatre s { bas[i], sw.lp[1], sw.hp[2] };
+                const Quatre a = s < 0.0f ? -s : s;
+                e = (e - a) * (a > e ? attaque : relache) + a;
+                for (int k = 0; k < 3; ++k)
+                {
+                    sortie[k][i] = s[k];
+                    env[k][i] = e[k];
+                }
             }
         }
 
-        etatsBas[0] = etatsReste[0] = { a1[0], a2[0] };
-        etatsBas[1] = { b1[0], b2[0] };
-        etatsReste[1] = { b1[1], b2[1] };
-        etatPasseTout = { c1[0], c2[0] };
-        etatsMilieu[0] = etatsAigu[0] = { c1[1], c2[1] };
-        etatsMilieu[1] = { d1[0], d2[0] };
-        etatsAigu[1] = { d1[1], d2[1] };
+        etatsBas[0] = etatsReste[0] = { v1[0], v2[0] };
+        etatsBas[1] = { v1[1], v2[1] };
+        etatsReste[1] = { v1[2], v2[2] };
+        etatPasseTout = { v1[3], v2[3] };
+        etatsMilieu[0] = etatsAigu[0] = { w1[0], w2[0] };
+        etatsMilieu[1] = { w1[1], w2[1] };
+        etatsAigu[1] = { w1[2], w2[2] };
         for (int k = 0; k < 3; ++k)
             enveloppes[k] = e[k];
     }
