@@ -148,12 +148,11 @@ private:
     void traiterMorceau (float* x, int m) noexcept
     {
         const bool tape = courbe == courbeTape;
-        float sec[morceau], xs[morceau], g[morceau];
+        float xs[morceau], g[morceau];
 
         for (int i = 0; i < m; ++i)
         {
             const float v = x[i];
-            sec[i] = v;
             const float a = std::abs (v);
             enveloppe = (enveloppe - a) * (a > enveloppe ? coefAttaque : coefRelache) + a;
             const float e = 2.0f * std::min (enveloppe, 1.0f);
@@ -167,37 +166,62 @@ private:
         const auto& table = tables[courbe];
         double primitivePrecedente = 0.0;
         bool primitiveConnue = false;
+        float y[morceau];
         for (int i = 0; i < m; ++i)
         {
             const float u = g[i] * xs[i];
             const double d = (double) u - (double) entreePrecedente;
-            float y;
             if (std::abs (d) < 0.0001)
             {
-                y = table.valeur ((entreePrecedente + u) * 0.5f);
+                y[i] = table.valeur ((entreePrecedente + u) * 0.5f);
                 primitiveConnue = false;
             }
             else
             {
                 const double p = table.primitive (u);
                 const double q = primitiveConnue ? primitivePrecedente : table.primitive (entreePrecedente);
-                y = (float) ((p - q) / d);
+                y[i] = (float) ((p - q) / d);
                 primitivePrecedente = p;
                 primitiveConnue = true;
             }
             entreePrecedente = u;
+        }
 
-            if (tape)
+        if (tape)
+            for (int i = 0; i < m; ++i)
             {
-                y = y + (postAccent.traiter (y) - y) * voicing;
-                y = y + (bosseGrave.traiter (y) - y) * voicing;
-                y = y + (passeBasBande.traiter (y) - y) * voicing;
+                float v = y[i];
+                v = v + (postAccent.traiter (v) - v) * voicing;
+                v = v + (bosseGrave.traiter (v) - v) * voicing;
+                y[i] = v + (passeBasBande.traiter (v) - v) * voicing;
             }
 
-            y = traiterTpt (etatTon, gTon, y).lp;
-            y = traiterTpt (etatContinu, gContinu, y).hp;
-            const float s = sec[i];
-            x[i] = s + (y * gainSortie - s) * melange;
+        // The tone low-pass and the DC blocker in two lanes, the blocker one
+        // sample behind.
+        Quatre s1 { etatTon.s1, etatContinu.s1 }, s2 { etatTon.s2, etatContinu.s2 };
+        const Quatre gains { gTon, gContinu };
+        float ton = 0.0f;
+        for (int i = 0; i <= m; ++i)
+        {
+            const Quatre entree { i < m ? y[i] : 0.0f, ton };
+            Quatre n1 = s1, n2 = s2;
+            const auto r = traiterTpt4 (n1, n2, gains, entree);
+            if (i < m)
+            {
+                s1[0] = n1[0];
+                s2[0] = n2[0];
+            }
+            if (i > 0)
+            {
+                s1[1] = n1[1];
+                s2[1] = n2[1];
+                const float sortie = r.hp[1];
+                const float sec = x[i - 1];
+                x[i - 1] = sec + (sortie * gainSortie - sec) * melange;
+            }
+            ton = r.lp[0];
         }
+        etatTon = { s1[0], s2[0] };
+        etatContinu = { s1[1], s2[1] };
     }
 };

@@ -212,9 +212,21 @@ private:
         }
         const Quatre gBas = Quatre {} + gPasseBas, gHaut = Quatre {} + gPasseHaut;
 
+        // The high-passes run one sample behind the low-passes that feed them,
+        // so that the two steps of a sample do not wait for each other.
+        Quatre passeBas {};
         int32_t position = ecriture;
-        for (int i = 0; i < c; ++i)
+        for (int i = 0; i <= c; ++i)
         {
+            if (i > 0)
+            {
+                const Quatre hp = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
+                for (int j = 0; j < nombreLignes; ++j)
+                    h[j][i - 1] = hp[j];
+            }
+            if (i == c)
+                break;
+
             float s = 0.0f;
             Quatre entree {};
             for (int j = 0; j < nombreLignes; ++j)
@@ -236,10 +248,7 @@ private:
                 entree[j] = r * reinjection + x[i];
             }
 
-            const Quatre lp = traiterTpt4 (bas1, bas2, gBas, entree).lp;
-            const Quatre hp = traiterTpt4 (haut1, haut2, gHaut, lp).hp;
-            for (int j = 0; j < nombreLignes; ++j)
-                h[j][i] = hp[j];
+            passeBas = traiterTpt4 (bas1, bas2, gBas, entree).lp;
             somme[i] = s;
 
             if (++position >= longueur)
