@@ -2,6 +2,8 @@
 
 #include "engine/Filtres.h"
 #include "engine/MathsVecteur.h"
+
+#include <algorithm>
 #include "engine/Voix.h"
 
 // Waveshaper with five curves, a level follower that moves the drive, tone
@@ -160,7 +162,12 @@ private:
             xs[i] = tape ? v + (preAccent.traiter (v) - v) * voicing : v;
         }
 
-        vecteur::puissanceDix (g, g, m);
+        // Without dynamics the drive is the same for every sample: 18 x 0 x
+        // (e - 1) adds nothing to driveDb.
+        if (dynamique == 0.0f && std::all_of (g, g + m, [&g] (float v) { return v == g[0]; }))
+            std::fill_n (g, m, vecteur::puissanceDix (g[0]));
+        else
+            vecteur::puissanceDix (g, g, m);
 
         // TableForme::former, keeping each integral for the next sample.
         const auto& table = tables[courbe];

@@ -61,43 +61,40 @@ struct Egaliseur
         return x;
     }
 
-    // Band after band over the stretch: each band only feeds the next one.
+    // Sample after sample through the active bands: while one band waits for
+    // its own state, the next sample can already enter the bands before it.
     void traiterBloc (float* x, int n) noexcept
     {
-        bool aucune = true;
-        for (bool a : actives)
-            aucune = aucune && ! a;
-        if (aucune)
+        int liste[nombreBandes];
+        int nombre = 0;
+        for (int b = 0; b < nombreBandes; ++b)
+            if (actives[b])
+                liste[nombre++] = b;
+        if (nombre == 0)
             return; // float to double and back is exact
 
-        constexpr int morceau = 64;
-        double y[morceau];
-
-        for (int debut = 0; debut < n; debut += morceau)
+        CoefficientsBiquad c[nombreBandes];
+        Etat e[nombreBandes];
+        for (int k = 0; k < nombre; ++k)
         {
-            const int m = std::min (morceau, n - debut);
-            for (int i = 0; i < m; ++i)
-                y[i] = x[debut + i];
-
-            for (int b = 0; b < nombreBandes; ++b)
-            {
-                if (! actives[b])
-                    continue;
-                const auto c = coefficients[b];
-                double s1 = etats[b].s1, s2 = etats[b].s2;
-                for (int i = 0; i < m; ++i)
-                {
-                    const double entree = y[i];
-                    const double sortie = c.b0 * entree + s1;
-                    s1 = c.b1 * entree - c.a1 * sortie + s2;
-                    s2 = c.b2 * entree - c.a2 * sortie;
-                    y[i] = sortie;
-                }
-                etats[b] = { s1, s2 };
-            }
-
-            for (int i = 0; i < m; ++i)
-                x[debut + i] = (float) y[i];
+            c[k] = coefficients[liste[k]];
+            e[k] = etats[liste[k]];
         }
+
+        for (int i = 0; i < n; ++i)
+        {
+            double y = x[i];
+            for (int k = 0; k < nombre; ++k)
+            {
+                const double sortie = c[k].b0 * y + e[k].s1;
+                e[k].s1 = c[k].b1 * y - c[k].a1 * sortie + e[k].s2;
+                e[k].s2 = c[k].b2 * y - c[k].a2 * sortie;
+                y = sortie;
+            }
+            x[i] = (float) y;
+        }
+
+        for (int k = 0; k < nombre; ++k)
+            etats[liste[k]] = e[k];
     }
 };

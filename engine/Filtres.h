@@ -127,6 +127,16 @@ struct FiltreSvf
         return m0 * x + m1 * w1 + m2 * w2;
     }
 
+    // A stretch in place, the states kept in registers.
+    void traiterBloc (float* x, int n) noexcept
+    {
+        FiltreSvf f = *this;
+        for (int i = 0; i < n; ++i)
+            x[i] = f.traiter (x[i]);
+        ic1eq = f.ic1eq;
+        ic2eq = f.ic2eq;
+    }
+
     void effacer() noexcept { ic1eq = ic2eq = 0.0f; }
 };
 

@@ -75,53 +75,8 @@ struct Limiteur
     // Returns the limited sample; delta keeps what was removed.
     float traiter (float x) noexcept
     {
-        const float entree = x * drive;
-
-        const float d = retard[(size_t) positionRetard];
-        retard[(size_t) positionRetard] = entree;
-        entreesNulles = entree == 0.0f ? entreesNulles + 1 : 0;
-        if (++positionRetard >= longueur)
-            positionRetard = 0;
-
-        const float a = std::abs (entree);
-        const float besoin = a > plafond ? plafond / a : 1.0f;
-
-        const int32_t capacite = longueur + 1;
-        while (tailleFile > 0 && fileInstants[(size_t) teteFile] < compteur - longueur)
-        {
-            if (++teteFile >= capacite)
-                teteFile = 0;
-            --tailleFile;
-        }
-
-        // The queue's end, wrapped without a division.
-        auto modulo = [capacite] (int32_t i) { return i >= capacite ? i - capacite : i; };
-        while (tailleFile > 0 && fileValeurs[(size_t) modulo (teteFile + tailleFile - 1)] >= besoin)
-            --tailleFile;
-
-        const size_t fin = (size_t) modulo (teteFile + tailleFile);
-        fileValeurs[fin] = besoin;
-        fileInstants[fin] = compteur;
-        ++tailleFile;
-        ++compteur;
-
-        const float m = std::min (fileValeurs[(size_t) teteFile], 1.0f);
-
-        somme += (double) (m - anneauMoyenne[(size_t) positionMoyenne]);
-        anneauMoyenne[(size_t) positionMoyenne] = m;
-        minimaUnitaires = m == 1.0f ? minimaUnitaires + 1 : 0;
-        if (++positionMoyenne > longueur)
-            positionMoyenne = 0;
-
-        const float cible = (float) (somme / (double) capacite);
-        if (gain > cible)
-            gain = cible;
-        else
-            gain = (gain - cible) * coefRelache + cible;
-
-        const float y = std::isnan (gain * d) ? 0.0f : limiter (gain * d, -plafond, plafond); // NaN: silence
-        delta = d - y;
-        return y;
+        boucle<false> (&x, 1);
+        return x;
     }
 
     // A stretch of samples in place; with soloDelta each gives what was removed.
@@ -134,14 +89,91 @@ struct Limiteur
             return;
         }
 
-        for (int i = 0; i < n; ++i)
-        {
-            const float y = traiter (x[i]);
-            x[i] = soloDelta ? delta : y;
-        }
+        if (soloDelta)
+            boucle<true> (x, n);
+        else
+            boucle<false> (x, n);
     }
 
 private:
+    // The per-sample step over a stretch, its scalars held in locals: writes
+    // to the lines cannot then make the compiler reload them.
+    template <bool soloDelta>
+    void boucle (float* x, int n) noexcept
+    {
+        float* const ligne = retard.data();
+        float* const anneau = anneauMoyenne.data();
+        float* const valeurs = fileValeurs.data();
+        int64_t* const instants = fileInstants.data();
+        const int32_t L = longueur, capacite = longueur + 1;
+        const float entreeDrive = drive, haut = plafond, relache = coefRelache;
+        int32_t pr = positionRetard, pm = positionMoyenne, tete = teteFile, taille = tailleFile;
+        int64_t n0 = compteur, nulles = entreesNulles, unitaires = minimaUnitaires;
+        double s = somme;
+        float g = gain, ecart = delta;
+
+        // The queue's end, wrapped without a division.
+        auto modulo = [capacite] (int32_t i) { return i >= capacite ? i - capacite : i; };
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float entree = x[i] * entreeDrive;
+
+            const float d = ligne[pr];
+            ligne[pr] = entree;
+            nulles = entree == 0.0f ? nulles + 1 : 0;
+            if (++pr >= L)
+                pr = 0;
+
+            const float a = std::abs (entree);
+            const float besoin = a > haut ? haut / a : 1.0f;
+
+            while (taille > 0 && instants[tete] < n0 - L)
+            {
+                if (++tete >= capacite)
+                    tete = 0;
+                --taille;
+            }
+            while (taille > 0 && valeurs[modulo (tete + taille - 1)] >= besoin)
+                --taille;
+
+            const int32_t fin = modulo (tete + taille);
+            valeurs[fin] = besoin;
+            instants[fin] = n0;
+            ++taille;
+            ++n0;
+
+            const float m = std::min (valeurs[tete], 1.0f);
+
+            s += (double) (m - anneau[pm]);
+            anneau[pm] = m;
+            unitaires = m == 1.0f ? unitaires + 1 : 0;
+            if (++pm > L)
+                pm = 0;
+
+            const float cible = (float) (s / (double) capacite);
+            if (g > cible)
+                g = cible;
+            else
+                g = (g - cible) * relache + cible;
+
+            const float y = std::isnan (g * d) ? 0.0f : limiter (g * d, -haut, haut); // NaN: silence
+            ecart = d - y;
+            x[i] = soloDelta ? ecart : y;
+        }
+
+        positionRetard = pr;
+        positionMoyenne = pm;
+        teteFile = tete;
+        tailleFile = taille;
+        compteur = n0;
+        entreesNulles = nulles;
+        minimaUnitaires = unitaires;
+        somme = s;
+        gain = g;
+        delta = ecart;
+    }
+
     // Zeros in a row entering the delay line, and needed gains of 1 in a row
     // entering the average: a full line of each, with a gain of 1, is the
     // limiter at rest, where silence in gives silence out.

@@ -317,8 +317,7 @@ int OvrantAudioProcessor::rendreTroncon (const Bloc& bloc, const Echantillon* ec
     // it clears every stage before it.
     const int avantRemise = remise ? n - 1 : n;
     if (bloc.ecouteActive)
-        for (int i = 0; i < avantRemise; ++i)
-            x[i] = filtreEcoute.traiter (x[i]);
+        filtreEcoute.traiterBloc (x, avantRemise);
 
     if (remise)
     {

@@ -27,8 +27,13 @@ struct TamponCirculaire
 
     void ecrireBloc (const float* x, int n) noexcept
     {
+        int32_t indice = indiceEcriture;
         for (int i = 0; i < n; ++i)
-            ecrire (x[i]);
+        {
+            donnees[indice].store (x[i], std::memory_order_relaxed);
+            indice = (indice + 1) & (taille - 1);
+        }
+        indiceEcriture = indice;
     }
 
     void publier() noexcept { indicePublie.store (indiceEcriture, std::memory_order_relaxed); }
