@@ -18,7 +18,7 @@ inline T limiter (T v, T bas, T haut) noexcept
 
 // The inputs of a per-block computation the last time it ran: a stage skips
 // the computation, whose results it still holds, while they stay the same.
-template <int N>
+template <size_t N>
 struct DernieresValeurs
 {
     float valeurs[N] {};
