@@ -1,0 +1,123 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstring>
+
+// What the two graphs share: the plot inside a 4-px margin, a log frequency
+// axis from 20 Hz at its left edge to 20 kHz at its right edge, their
+// background and frequency grid, and edits through a parameter.
+namespace graphes
+{
+    struct Geometrie
+    {
+        explicit Geometrie (const juce::Component& c) noexcept
+            : w ((float) std::max (c.getWidth() - 8, 0)), h ((float) std::max (c.getHeight() - 8, 0))
+        {
+        }
+
+        float xDeFrequence (float f) const noexcept { return std::log (f / 20.0f) * w / std::log (1000.0f) + 4.0f; }
+
+        // Only meaningful while w is positive.
+        float frequenceEn (float x) const noexcept { return 20.0f * std::pow (1000.0f, juce::jlimit (0.0f, 1.0f, (x - 4.0f) / w)); }
+
+        juce::Rectangle<float> zone() const noexcept { return { 4.0f, 4.0f, w, h }; }
+
+        float w, h;
+    };
+
+    // The frequency of a spectrum column's left edge, over w columns.
+    inline float hzDeColonne (float colonne, float w) noexcept
+    {
+        return 20.0f * std::pow (1000.0f, juce::jlimit (0.0f, 1.0f, colonne / w));
+    }
+
+    // What a picture of a plot's background depends on: its size, the layers
+    // it shows and the accent.
+    juce::int64 cleFond (const Geometrie&, int couches) noexcept;
+
+    // A 64-bit FNV-1a digest of the values a picture depends on.
+    struct Empreinte
+    {
+        Empreinte& operator<< (float v) noexcept
+        {
+            juce::uint32 bits;
+            std::memcpy (&bits, &v, sizeof bits);
+            return *this << (juce::int64) bits;
+        }
+
+        Empreinte& operator<< (juce::int64 v) noexcept
+        {
+            for (int octet = 0; octet < 8; ++octet)
+                valeur = (valeur ^ (juce::uint64) ((v >> (8 * octet)) & 0xff)) * 1099511628211ull;
+            return *this;
+        }
+
+        Empreinte& operator<< (int v) noexcept { return *this << (juce::int64) v; }
+
+        juce::uint64 valeur = 14695981039346656037ull;
+    };
+
+    // The processor's rate, 48000 while it has none.
+    double taux (const juce::AudioProcessor&) noexcept;
+
+    // The dark rounded fill of a graph or meter of W x H, under its frame.
+    void peindreFond (juce::Graphics&, float W, float H);
+
+    // Lines and labels at 50, 100, 200, 500 Hz, 1k, 2k, 5k and 10k.
+    void peindreGrilleFrequences (juce::Graphics&, const Geometrie&, bool lignes, bool etiquettes);
+
+    // A plain value through the parameter's range, with the host notified.
+    void poserValeur (juce::RangedAudioParameter&, float valeur);
+
+    // One complete change: begin, the normalised value, end.
+    void changer (juce::RangedAudioParameter&, float normalise);
+
+    juce::RangedAudioParameter& parametre (juce::AudioProcessorValueTreeState&, const juce::String& id);
+
+    // The live part of a graph or meter: an opaque child over a region where
+    // its owner paints every pixel, so that a timer frame repaints neither the
+    // owner's frame nor what lies behind the owner. It ignores the mouse; its
+    // painter draws in the owner's coordinates, clipped to this child.
+    class Trace : public juce::Component
+    {
+    public:
+        explicit Trace (std::function<void (juce::Graphics&)> peintre);
+
+        void paint (juce::Graphics&) override;
+
+        std::function<void (juce::Graphics&)> peintre;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Trace)
+    };
+
+    // A picture of a region, painted at the device's scale and kept until the
+    // region, the scale or the caller's key changes; drawn at whole device
+    // pixels. An opaque picture is copied, a transparent one blended.
+    class ImageFond
+    {
+    public:
+        explicit ImageFond (bool avecTransparence = false) : transparente (avecTransparence) {}
+
+        // Draws the picture of zone (in g's coordinates), first painting it with
+        // peintre (in the same coordinates) when it is out of date.
+        void dessiner (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle,
+                       const std::function<void (juce::Graphics&)>& peintre);
+
+        void oublier() { image = {}; }
+
+    private:
+        const bool transparente;
+        juce::Image image;
+        // The squares of a transparent picture that hold something, in the
+        // picture's pixels: only those are blended.
+        juce::RectangleList<int> tuiles;
+        juce::Rectangle<int> zonePeinte;
+        float echelle = 0.0f;
+        juce::int64 clePeinte = 0;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageFond)
+    };
+}
