@@ -1,22 +1,18 @@
-// Editor paint benchmark: paints one frame of each graph and of the meter, as
-// their 33-ms timers do while a kick plays, at scale 1 and 2 into an image,
-// headless, and prints the time per frame (the median and the worst of the
-// runs) with the analysis of the rings beside it. A timer frame repaints only
-// what moved; the frame of a whole plot (a parameter moving at every tick, as
-// under automation or a drag) is measured beside it.
+// Editor paint benchmark, headless: paints the whole editor, and one frame of
+// each graph and of the meter as their 33-ms timers ask for it while a kick
+// plays, at scale 1 and 2 into an image, and prints the time per frame in the
+// thread's CPU time (the median and the worst of the runs). A timer frame
+// repaints only what moved; the frame of a whole plot (a parameter moving at
+// every tick, as under automation or a drag) is measured beside it.
 //   bench_graphes [frames]      (default 300)
+#include "editor/OvrantAudioProcessorEditor.h"
 #include "engine/OvrantAudioProcessor.h"
-#include "look/GrapheEq.h"
-#include "look/GrapheMultibande.h"
-#include "look/LookAndFeel.h"
-#include "look/Polices.h"
-#include "look/Theme.h"
-#include "look/VumetreVertical.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <vector>
 
 namespace
@@ -27,7 +23,28 @@ namespace
         r->setValueNotifyingHost (r->convertTo0to1 (valeur));
     }
 
-    // Eight shaped bands, a listened band and a kick every 500 ms.
+    // The thread's CPU time: a busy machine that preempts the thread does not
+    // inflate it.
+    double maintenant()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return 1e3 * (double) t.tv_sec + 1e-6 * (double) t.tv_nsec;
+    }
+
+    struct Mesure
+    {
+        std::vector<double> temps;
+
+        void imprimer (const char* quoi)
+        {
+            std::sort (temps.begin(), temps.end());
+            std::printf ("  %-40s %7.3f ms  (worst %.3f ms)\n", quoi, temps[temps.size() / 2], temps.back());
+        }
+    };
+
+    // The editor on the SCULPT tab with eight shaped bands, a listened band
+    // and a kick every 500 ms.
     struct Scene
     {
         Scene()
@@ -42,9 +59,22 @@ namespace
             }
             processeur.bandeEcoute = 3;
             regler (processeur, "mbMidThr", -30.0f);
+
+            fenetre.reset (processeur.createEditor());
+            editeur().panneauPrincipal.choisirOnglet (1);
+            for (auto* t : minuteries())
+                t->stopTimer();
         }
 
-        // 33 ms of audio, then the timers' work.
+        OvrantAudioProcessorEditor& editeur() { return dynamic_cast<OvrantAudioProcessorEditor&> (*fenetre); }
+
+        std::vector<juce::Timer*> minuteries()
+        {
+            auto& p = editeur().panneauPrincipal;
+            return { &p.grapheEq, &p.grapheMultibande, &p.vumetre };
+        }
+
+        // 33 ms of audio.
         void avancer (int tic)
         {
             juce::AudioBuffer<float> tampon (2, 528);
@@ -58,116 +88,96 @@ namespace
             }
         }
 
-        OvrantAudioProcessor processeur;
-    };
-
-    // The thread's CPU time: a busy machine that preempts the thread does not
-    // inflate it.
-    struct Horloge
-    {
-        static double now()
+        // Paints the editor where clip (in the component's coordinates) lies.
+        double peindre (juce::Image& image, juce::Component& c, const juce::RectangleList<int>& clip)
         {
-            timespec t {};
-            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-            return 1e3 * (double) t.tv_sec + 1e-6 * (double) t.tv_nsec;
+            auto& e = editeur();
+            juce::RectangleList<int> zone;
+            for (const auto& r : clip)
+                zone.add (e.getLocalArea (&c, r.toFloat()).getSmallestIntegerContainer());
+
+            juce::Graphics g (image);
+            const double t0 = maintenant();
+            if (g.reduceClipRegion (zone))
+                e.paintEntireComponent (g, false);
+            return maintenant() - t0;
         }
+
+        OvrantAudioProcessor processeur;
+        std::unique_ptr<juce::AudioProcessorEditor> fenetre;
     };
-
-    double ms (double d) { return d; }
-
-    struct Mesure
-    {
-        std::vector<double> temps;
-
-        double mediane() { std::sort (temps.begin(), temps.end()); return temps[temps.size() / 2]; }
-        double pire() { return *std::max_element (temps.begin(), temps.end()); }
-    };
-
-    void imprimer (const char* quoi, Mesure& m)
-    {
-        std::printf ("  %-34s %8.3f ms  (worst %.3f ms)\n", quoi, m.mediane(), m.pire());
-    }
 }
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    const int trames = argc > 1 ? std::max (juce::String (argv[1]).getIntValue(), 1) : 300;
-    auto police = metal::policePartagee();
-    metal::LookAndFeel apparence;
+    // The editor reads and writes its settings: in a HOME of its own.
+    const auto maison = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("ovrant-bench", {}, false);
+    maison.createDirectory();
+    ::setenv ("HOME", maison.getFullPathName().toRawUTF8(), 1);
 
-    Scene scene;
-    GrapheEq grapheEq (scene.processeur);
-    GrapheMultibande grapheMb (scene.processeur);
-    VumetreVertical vumetre (scene.processeur);
-    grapheEq.setBounds (20, 80, 374, 252);
-    grapheMb.setBounds (420, 80, 304, 252);
-    vumetre.setBounds (742, 196, 170, 166);
-
-    juce::Component* composants[3] = { &grapheEq, &grapheMb, &vumetre };
-    juce::Timer* minuteries[3] = { &grapheEq, &grapheMb, &vumetre };
-    const juce::RectangleList<int>* zones[3] = { &grapheEq.zonesDuTic, &grapheMb.zonesDuTic, &vumetre.zonesDuTic };
-    const char* noms[3] = { "EQ graph", "multiband graph", "meter" };
-
-    for (auto* c : composants)
-        c->setLookAndFeel (&apparence);
-    for (auto* t : minuteries)
-        t->stopTimer();
-
-    std::printf ("%d frames while a kick plays every 500 ms\n", trames);
-
-    for (const float echelle : { 1.0f, 2.0f })
     {
-        std::printf ("scale %g\n", echelle);
-        Mesure analyse, peintures[3], ensemble, entieres[3], ensembleEntier;
-        double aires[3] {};
+        juce::ScopedJuceInitialiser_GUI juce;
+        const int trames = argc > 1 ? std::max (juce::String (argv[1]).getIntValue(), 1) : 300;
+        Scene scene;
+        auto& panneau = scene.editeur().panneauPrincipal;
+        juce::Component* composants[3] = { &panneau.grapheEq, &panneau.grapheMultibande, &panneau.vumetre };
+        const juce::RectangleList<int>* zones[3] = { &panneau.grapheEq.zonesDuTic, &panneau.grapheMultibande.zonesDuTic,
+                                                     &panneau.vumetre.zonesDuTic };
+        const char* noms[3] = { "EQ graph", "multiband graph", "meter" };
 
-        for (int k = 0; k < trames; ++k)
+        std::printf ("%d frames while a kick plays every 500 ms, SCULPT tab\n", trames);
+
+        for (const float echelle : { 1.0f, 2.0f })
         {
-            scene.avancer (k);
-            auto t0 = Horloge::now();
-            for (auto* t : minuteries)
-                t->timerCallback();
-            analyse.temps.push_back (ms (Horloge::now() - t0));
+            auto& e = scene.editeur();
+            e.setSize (juce::roundToInt (922.0f * echelle), juce::roundToInt (430.0f * echelle));
+            juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+            std::printf ("scale %g\n", echelle);
 
-            double total = 0.0, totalEntier = 0.0;
-            for (int i = 0; i < 3; ++i)
+            Mesure editeur, analyse, trames3[3], ensemble, entieres[3], ensembleEntier;
+
+            for (int k = 0; k < std::max (trames / 10, 3); ++k)
+                editeur.temps.push_back (scene.peindre (image, e, { e.getLocalBounds() }));
+
+            for (int k = 0; k < trames; ++k)
             {
-                auto& c = *composants[i];
-                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * echelle),
-                                   juce::roundToInt ((float) c.getHeight() * echelle), true, juce::SoftwareImageType());
+                scene.avancer (k);
+                const double t0 = maintenant();
+                for (auto* t : scene.minuteries())
+                    t->timerCallback();
+                analyse.temps.push_back (maintenant() - t0);
 
-                for (const bool entiere : { false, true })
+                double total = analyse.temps.back(), totalEntier = analyse.temps.back();
+
+                for (int i = 0; i < 3; ++i)
                 {
-                    juce::Graphics g (image);
-                    g.addTransform (juce::AffineTransform::scale (echelle));
-                    // What the tick asked to repaint, or the whole live plot.
-                    auto clip = entiere ? juce::RectangleList<int> (c.getChildComponent (0)->getBounds()) : *zones[i];
-                    if (! entiere)
-                        aires[i] += (double) clip.getBounds().getWidth() > 0 ? [&] { double a = 0; for (auto r : clip) a += r.getWidth() * r.getHeight(); return a / (c.getChildComponent (0)->getWidth() * c.getChildComponent (0)->getHeight()); }() : 0.0;
-                    t0 = Horloge::now();
-                    if (g.reduceClipRegion (clip))
-                        c.paintEntireComponent (g, false);
-                    const double t = ms (Horloge::now() - t0);
-                    (entiere ? entieres : peintures)[i].temps.push_back (t);
-                    (entiere ? totalEntier : total) += t;
-                }
-            }
-            ensemble.temps.push_back (total + analyse.temps.back());
-            ensembleEntier.temps.push_back (totalEntier + analyse.temps.back());
-        }
+                    auto& c = *composants[i];
+                    const double t = scene.peindre (image, c, *zones[i]);
+                    trames3[i].temps.push_back (t);
+                    total += t;
 
-        imprimer ("analysis of both rings (timers)", analyse);
-        for (int i = 0; i < 3; ++i)
-            imprimer (noms[i], peintures[i]);
-        imprimer ("one frame of all three", ensemble);
-        std::printf ("  areas %.2f %.2f %.2f\n", aires[0] / trames, aires[1] / trames, aires[2] / trames);
-        for (int i = 0; i < 3; ++i)
-            imprimer ((juce::String (noms[i]) + ", whole plot").toRawUTF8(), entieres[i]);
-        imprimer ("one frame of all three, whole plots", ensembleEntier);
+                    const auto trace = c.getChildComponent (0)->getBounds();
+                    const double te = scene.peindre (image, c, juce::RectangleList<int> (trace));
+                    entieres[i].temps.push_back (te);
+                    totalEntier += te;
+                }
+
+                ensemble.temps.push_back (total);
+                ensembleEntier.temps.push_back (totalEntier);
+            }
+
+            editeur.imprimer ("whole editor");
+            analyse.imprimer ("analysis of both rings (timers)");
+            for (int i = 0; i < 3; ++i)
+                trames3[i].imprimer (noms[i]);
+            ensemble.imprimer ("one frame of all three");
+            for (int i = 0; i < 3; ++i)
+                entieres[i].imprimer ((juce::String (noms[i]) + ", whole plot").toRawUTF8());
+            ensembleEntier.imprimer ("one frame of all three, whole plots");
+        }
     }
 
-    for (auto* c : composants)
-        c->setLookAndFeel (nullptr);
+    maison.deleteRecursively();
     return 0;
 }

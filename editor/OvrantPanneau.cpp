@@ -66,6 +66,11 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     lectureReglage = [] (const juce::String& cle) { return lireReglage (cle, {}); };
     ecritureReglage = [] (const juce::String& cle, const juce::String& valeur) { ecrireReglage (cle, valeur); };
 
+    addAndMakeVisible (grapheEq);
+    ajouter ("grapheEq", &grapheEq, sectionEq->groupe);
+    grapheEq.oeil.nommer ("grapheEq");
+    grapheEq.surBande = [this] (int bande) { choisirBandeEq (bande); };
+
     addAndMakeVisible (barreEq);
     ajouter ("eqPresets", &barreEq, sectionEq->groupe);
 
@@ -75,6 +80,11 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     addAndMakeVisible (boutonEcoute);
     ajouter ("eqBandListen", &boutonEcoute, sectionEq->groupe);
     ancrer ("eqBandListen", "eqBandOn", 4);
+
+    addAndMakeVisible (grapheMultibande);
+    ajouter ("graphe", &grapheMultibande, sectionMb->groupe);
+    grapheMultibande.oeil.nommer ("graphe");
+    grapheMultibande.surBande = [this] (int bande) { choisirBandeMultibande (bande); };
 
     boutonCharger.setTooltip ("Loads a transient sample (or drop an audio file on the window).");
     boutonCharger.onClick = [this] { choisirEchantillon(); };
@@ -92,6 +102,9 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     titre.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (titre);
     ajouter ("titre", &titre, -1);
+
+    addAndMakeVisible (vumetre);
+    ajouter ("vumetre", &vumetre, -1);
 
     boutonDeclencher.setTooltip ("Plays the kick.");
     boutonDeclencher.onClick = [this] { processeur.declenchement.exchange (true); };
@@ -169,7 +182,6 @@ void OvrantPanneau::choisirOnglet (int onglet)
 void OvrantPanneau::choisirBandeEq (int bande)
 {
     static const char* const suffixes[] = { "Type", "On", "Freq", "Gain", "Q" };
-    bandeEq = bande;
 
     for (int i = 0; i < 5 && i + 1 < (int) sectionEq->cases.size(); ++i)
         lierCase (*sectionEq->cases[(size_t) i + 1], "eq" + juce::String (bande + 1) + suffixes[i]);
@@ -211,7 +223,7 @@ void OvrantPanneau::choisirEchantillon()
 
 void OvrantPanneau::reactionEcoute()
 {
-    processeur.bandeEcoute.store (boutonEcoute.getToggleState() ? bandeEq : -1);
+    processeur.bandeEcoute.store (boutonEcoute.getToggleState() ? grapheEq.bandeCourante : -1);
 }
 
 void OvrantPanneau::reactionAide()

@@ -6,6 +6,9 @@
 #include "editor/Canevas.h"
 #include "editor/FenetreAide.h"
 #include "look/Controles.h"
+#include "look/GrapheEq.h"
+#include "look/GrapheMultibande.h"
+#include "look/VumetreVertical.h"
 #include "presets/BarrePresets.h"
 
 #include <functional>
@@ -131,12 +134,11 @@ public:
     juce::TextButton boutonTheme { "Theme" };
     juce::ToggleButton boutonAide { "?" };
     FenetreAide fenetreAide { this };
+    VumetreVertical vumetre { processeur };
+    GrapheMultibande grapheMultibande { processeur };
+    GrapheEq grapheEq { processeur };
     std::unique_ptr<juce::FileChooser> selecteur;
     std::shared_ptr<ReglageFin> reglageFin;
-
-    // The EQ band last selected, which Listen plays; the EQ graph's own
-    // selection takes its place once the graph is here.
-    int bandeEq = 0;
 
 private:
     void reactionEcoute();

@@ -320,7 +320,10 @@ void GrapheEq::mouseDown (const juce::MouseEvent& e)
     }
 
     if (e.mods.isRightButtonDown())
+    {
+        montrerMenu (*this, contenuType (b));
         return;
+    }
 
     bandeTiree = b;
     yAuClic = e.position.y;
@@ -328,6 +331,26 @@ void GrapheEq::mouseDown (const juce::MouseEvent& e)
     tireGain = aUnGain (b);
     parametres[b][freq]->beginChangeGesture();
     parametreTire (b).beginChangeGesture();
+}
+
+ContenuMenu GrapheEq::contenuType (int b) const
+{
+    auto* choix = dynamic_cast<juce::AudioParameterChoice*> (parametres[b][type]);
+    jassert (choix != nullptr);
+
+    ContenuMenu menu;
+    menu.libelleTous = {};
+    menu.enTeteNoms = choix->getName (32).toUpperCase();
+    menu.noms = choix->choices;
+    menu.choisi = choix->getIndex();
+    menu.surChoix = [choix] (int i)
+    {
+        choix->beginChangeGesture();
+        if (i != choix->getIndex())
+            choix->setValueNotifyingHost (choix->convertTo0to1 ((float) i));
+        choix->endChangeGesture();
+    };
+    return menu;
 }
 
 void GrapheEq::mouseDrag (const juce::MouseEvent& e)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Filtres.h"
+#include "look/ContenuMenu.h"
 #include "look/AnalyseurSpectre.h"
 #include "look/Oeil.h"
 #include "look/TraceGraphe.h"
@@ -40,6 +41,10 @@ public:
     float yDuGain (float db) const noexcept;
     // The nearest point closer than 10 px (the current band on a tie), or -1.
     int bandeSous (juce::Point<float> position) const;
+
+    // The type menu of one band. Its choice holds the parameter, not the
+    // graph, so it outlives the editor.
+    ContenuMenu contenuType (int bande) const;
 
     enum Couche { spectre, courbe, grille, etiquettes };
     enum Suffixe { on, type, freq, gain, q };

@@ -1,6 +1,6 @@
 // Writes PNG sheets of the metal look for review by eye: every background with
-// a frame, a panel of every control in each accent, the own popups and the
-// whole editor on both tabs, at scale 1 and 2.
+// a frame, a panel of every control in each accent, the own popups, the whole
+// editor on both tabs and the SCULPT tab while a kick plays, at scale 1 and 2.
 //   galerie [output folder]   (default: ./galerie)
 #include "editor/OvrantAudioProcessorEditor.h"
 #include "engine/OvrantAudioProcessor.h"
@@ -338,6 +338,61 @@ namespace
         e.setSize (juce::roundToInt (922.0f * echelle), juce::roundToInt (430.0f * echelle));
         return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
     }
+
+    void regler (OvrantAudioProcessor& p, const juce::String& id, float valeur)
+    {
+        auto* r = p.parametres.getParameter (id);
+        r->setValueNotifyingHost (r->convertTo0to1 (valeur));
+    }
+
+    // The SCULPT tab 120 ms into a kick: a shaped EQ with a listened band, a
+    // mid band compressing, and the meter holding the peak.
+    juce::Image editeurAvecUnCoup (float echelle)
+    {
+        OvrantAudioProcessor processeur;
+        processeur.setRateAndBufferSizeDetails (48000.0, 512);
+        processeur.prepareToPlay (48000.0, 512);
+        regler (processeur, "eq1Type", 3.0f);
+        regler (processeur, "eq1Freq", 32.0f);
+        regler (processeur, "eq3Gain", 4.5f);
+        regler (processeur, "eq5Gain", -6.0f);
+        regler (processeur, "eq5Q", 2.5f);
+        regler (processeur, "eq7Type", 2.0f);
+        regler (processeur, "eq7Gain", 3.0f);
+        regler (processeur, "eq8On", 0.0f);
+        regler (processeur, "mbMidThr", -24.0f);
+        processeur.bandeEcoute = 4;
+
+        std::unique_ptr<juce::AudioProcessorEditor> fenetre (processeur.createEditor());
+        auto& e = dynamic_cast<OvrantAudioProcessorEditor&> (*fenetre);
+        auto& panneau = e.panneauPrincipal;
+        panneau.choisirOnglet (1);
+        e.setSize (juce::roundToInt (922.0f * echelle), juce::roundToInt (430.0f * echelle));
+        juce::Timer* minuteries[] = { &panneau.grapheEq, &panneau.grapheMultibande, &panneau.vumetre };
+
+        for (auto* t : minuteries)
+            t->stopTimer();
+
+        juce::AudioBuffer<float> tampon (2, 528);
+
+        // 33 ms of audio per timer tick; the kick starts at tick 36.
+        for (int tic = 0; tic < 40; ++tic)
+        {
+            for (int n = 0; n < 3; ++n)
+            {
+                juce::MidiBuffer midi;
+                if (tic == 36 && n == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+                tampon.clear();
+                processeur.processBlock (tampon, midi);
+            }
+
+            for (auto* t : minuteries)
+                t->timerCallback();
+        }
+
+        return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+    }
 }
 
 int main (int argc, char** argv)
@@ -370,6 +425,7 @@ int main (int argc, char** argv)
         ok = ecrire (popups (echelle), dossier.getChildFile ("popups-" + suffixe + ".png")) && ok;
         ok = ecrire (editeur (0, echelle), dossier.getChildFile ("editeur-kick-" + suffixe + ".png")) && ok;
         ok = ecrire (editeur (1, echelle), dossier.getChildFile ("editeur-sculpt-" + suffixe + ".png")) && ok;
+        ok = ecrire (editeurAvecUnCoup (echelle), dossier.getChildFile ("editeur-sculpt-coup-" + suffixe + ".png")) && ok;
     }
 
     maison.deleteRecursively();

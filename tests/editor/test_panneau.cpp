@@ -9,9 +9,16 @@ namespace
     using R = juce::Rectangle<int>;
 
     // K knob, B bar, L list box, T toggle cell, S plain toggle (section title,
-    // tab, hint), O solo or Listen, X text button, E label, P preset bar.
+    // tab, hint), O solo or Listen, X text button, E label, P preset bar,
+    // G graph, V meter.
     char genre (juce::Component* c)
     {
+        if (dynamic_cast<GrapheEq*> (c) != nullptr || dynamic_cast<GrapheMultibande*> (c) != nullptr)
+            return 'G';
+
+        if (dynamic_cast<VumetreVertical*> (c) != nullptr)
+            return 'V';
+
         if (auto* cellule = dynamic_cast<OvrantPanneau::Case*> (c))
         {
             if (cellule->curseur != nullptr)
@@ -117,11 +124,14 @@ namespace
         { "subDecay", sub, 'B', { 570, 362, 154, 22 } },
         { "subDrive", sub, 'B', { 570, 388, 154, 22 } },
         { "subOct", sub, 'T', { 604, 256, 56, 22 }, true },
+        { "grapheEq", eq, 'G', { 20, 80, 374, 252 } },
         { "eqPresets", eq, 'P', { 234, 52, 160, 22 } },
         { "eqBandListen", eq, 'O', { 182, 364, 22, 22 } },
+        { "graphe", mb, 'G', { 420, 80, 304, 252 } },
         { "charger", ech, 'X', { 390, 384, 64, 26 } },
         { "nomFichier", ech, 'E', { 458, 384, 86, 26 } },
         { "titre", aucun, 'E', { 4, 0, 72, 40 } },
+        { "vumetre", aucun, 'V', { 742, 196, 170, 166 } },
         { "trigger", aucun, 'X', { 742, 370, 170, 50 } },
         { "presets", aucun, 'P', { 80, 3, 210, 32 } },
         { "tabSources", aucun, 'S', { 298, 4, 64, 30 } },
@@ -360,6 +370,29 @@ TEST_F (AvecPanneau, UneCelluleRelieeRegleSonNouveauParametre)
     EXPECT_NEAR (valeur ("mbLowRatio"), 2.0f, 0.01f);
 }
 
+namespace
+{
+    // A press and release on a band's point of the EQ graph, as the user
+    // selects the band.
+    void presserPoint (OvrantPanneau& panneau, int bande)
+    {
+        auto& graphe = panneau.grapheEq;
+        const auto f = panneau.processeur.parametres.getRawParameterValue (idBandeEq (bande, "Freq"))->load();
+        const juce::Point<float> p (std::log (f / 20.0f) * (float) (graphe.getWidth() - 8) / std::log (1000.0f) + 4.0f,
+                                    graphe.yDuGain (0.0f));
+        const auto maintenant = juce::Time::getCurrentTime();
+        const auto evenement = [&] (juce::ModifierKeys touches)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, touches,
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &graphe, &graphe,
+                                     maintenant, p, maintenant, 1, false);
+        };
+        graphe.mouseDown (evenement (juce::ModifierKeys::leftButtonModifier));
+        graphe.mouseUp (evenement ({}));
+        ASSERT_EQ (graphe.bandeCourante, bande);
+    }
+}
+
 TEST_F (AvecPanneau, EcouteEstAllumeeExactementQuandUneBandeEstEcoutee)
 {
     auto panneau = ouvrir();
@@ -368,22 +401,22 @@ TEST_F (AvecPanneau, EcouteEstAllumeeExactementQuandUneBandeEstEcoutee)
     EXPECT_EQ (ecoute.getTooltip(), "Listen: hear only this point's band (tight band-pass)");
     EXPECT_FALSE (ecoute.getToggleState());
 
-    panneau->choisirBandeEq (2);
+    presserPoint (*panneau, 2);
     EXPECT_FALSE (ecoute.getToggleState());
     EXPECT_EQ (processeur.bandeEcoute.load(), -1);
 
-    panneau->choisirBandeEq (4);
+    presserPoint (*panneau, 4);
     cliquer();
     EXPECT_EQ (processeur.bandeEcoute.load(), 4);
 
     // While lit, another band is heard as soon as it is selected.
-    panneau->choisirBandeEq (5);
+    presserPoint (*panneau, 5);
     EXPECT_TRUE (ecoute.getToggleState());
     EXPECT_EQ (processeur.bandeEcoute.load(), 5);
 
     cliquer();
     EXPECT_EQ (processeur.bandeEcoute.load(), -1);
-    panneau->choisirBandeEq (1);
+    presserPoint (*panneau, 1);
     EXPECT_FALSE (ecoute.getToggleState());
     EXPECT_EQ (processeur.bandeEcoute.load(), -1);
 
@@ -394,6 +427,33 @@ TEST_F (AvecPanneau, EcouteEstAllumeeExactementQuandUneBandeEstEcoutee)
     processeur.bandeEcoute.store (-1);
     panneau = ouvrir();
     EXPECT_FALSE (panneau->boutonEcoute.getToggleState());
+}
+
+// The graphs pick the bands of the band cells; their eyes are named and
+// read their hidden layers from the settings.
+TEST_F (AvecPanneau, LesGraphesChoisissentLesBandesDesCellules)
+{
+    ecrireReglage ("layers_graphe", "Grid,Reduction");
+    auto panneau = ouvrir();
+    const auto nom = [&] (const char* id) { return cellule (*panneau, id).curseur->getProperties()["nom"].toString(); };
+
+    EXPECT_EQ (panneau->grapheEq.oeil.nomGraphe, "grapheEq");
+    EXPECT_EQ (panneau->grapheMultibande.oeil.nomGraphe, "graphe");
+    EXPECT_EQ (panneau->grapheEq.oeil.masque, 0);
+    EXPECT_EQ (panneau->grapheMultibande.oeil.masque, 10);
+
+    presserPoint (*panneau, 3);
+    EXPECT_EQ (nom ("eqBandFreq"), "4 Freq");
+
+    auto& mb = panneau->grapheMultibande;
+    const juce::Point<float> aigus ((float) mb.getWidth() - 20.0f, 100.0f);
+    const auto maintenant = juce::Time::getCurrentTime();
+    mb.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), aigus, {},
+                                         juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &mb, &mb,
+                                         maintenant, aigus, maintenant, 1, false),
+                       {});
+    EXPECT_EQ (nom ("mbBandThr"), "High Thr");
+    EXPECT_EQ (nom ("mbAttack"), "Attack");
 }
 
 TEST_F (AvecPanneau, LesSolosPosentLeurBitEtSeMontrentDepuisLeMasque)
@@ -521,18 +581,19 @@ TEST_F (AvecPanneau, LeFichierDeDispositionPlaceCeQuIlNomme)
     }
 
     // A file that names TRIGGER alone: the groups it covers stack below it,
-    // each 26 px under everything placed before.
+    // each 26 px under everything placed before (the meter, at its own place,
+    // among them).
     ecrireLayout ({ { "trigger", { 390, 52, 170, 50 } } }, {});
     {
         auto panneau = ouvrir();
         EXPECT_EQ (panneau->boutonDeclencher.getBounds(), R (390, 52, 170, 50));
-        EXPECT_EQ (trouver (*panneau, "clicOn")->getY(), 128);
-        EXPECT_EQ (trouver (*panneau, "clicLevel")->getY(), 234);
-        EXPECT_EQ (trouver (*panneau, "mbOn")->getY(), 438);
-        EXPECT_EQ (trouver (*panneau, "eqOn")->getY(), 824);
+        EXPECT_EQ (trouver (*panneau, "clicOn")->getY(), 388);
+        EXPECT_EQ (trouver (*panneau, "clicLevel")->getY(), 494);
+        EXPECT_EQ (trouver (*panneau, "mbOn")->getY(), 542);
+        EXPECT_EQ (trouver (*panneau, "eqOn")->getY(), 928);
         EXPECT_EQ (trouver (*panneau, "echOn")->getBounds(), integrees.at ("echOn"));
         EXPECT_EQ (trouver (*panneau, "limOn")->getBounds(), integrees.at ("limOn"));
-        EXPECT_EQ (panneau->getHeight(), 412 + 772 + 8 + 10);
+        EXPECT_EQ (panneau->getHeight(), 412 + 876 + 8 + 10);
     }
 
     // A refused file leaves the built-in layout.

@@ -1,5 +1,6 @@
 #include "OutilsGraphes.h"
 #include "look/GrapheEq.h"
+#include "look/Popups.h"
 #include "look/Theme.h"
 
 namespace
@@ -153,17 +154,55 @@ TEST_F (GrapheEqTest, UnePressionLoinDesPointsNeFaitRien)
     EXPECT_EQ (graphe.bandeSous (point (4).translated (7, 7)), 4);
 }
 
-TEST_F (GrapheEqTest, UnClicDroitChoisitLaBandeSansGlisser)
+// A right-click selects the band (the panel is told), starts no drag and
+// asks for the band's type menu on the whole graph.
+TEST_F (GrapheEqTest, UnClicDroitChoisitLaBandeEtOuvreSonMenuDeType)
 {
-    juce::PopupMenu::dismissAllActiveMenus();
-    const auto p = point (3);
+    std::vector<const juce::Component*> cibles;
+    metal::montreurPopup() = [&] (juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)>)
+    {
+        cibles.push_back (options.getTargetComponent());
+        EXPECT_EQ (options.getMinimumWidth(), 374);
+        EXPECT_EQ (menu.getNumItems(), 1);
+    };
+
+    const auto p = point (4);
     graphe.mouseDown (outils::souris (graphe, p, p, false, juce::ModifierKeys::rightButtonModifier));
     graphe.mouseDrag (outils::souris (graphe, p.translated (40, 40), p, true, juce::ModifierKeys::rightButtonModifier));
     graphe.mouseUp (outils::souris (graphe, p.translated (40, 40), p, true));
-    EXPECT_EQ (choix, std::vector<int> { 3 });
+    metal::montreurPopup() = nullptr;
+
+    EXPECT_EQ (choix, std::vector<int> { 4 });
+    EXPECT_EQ (graphe.bandeCourante, 4);
+    EXPECT_EQ (cibles, std::vector<const juce::Component*> { &graphe });
     EXPECT_EQ (gestes.debuts, 0);
     EXPECT_EQ (gestes.changements, 0);
-    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+TEST_F (GrapheEqTest, LeMenuDeTypeDUneBande)
+{
+    proc.regler (id (4, "Type"), 2.0f);
+    auto menu = graphe.contenuType (4);
+    EXPECT_EQ (menu.enTeteNoms, "EQ 5 TYPE");
+    EXPECT_EQ (menu.noms, juce::StringArray ({ "Bell", "Low Shelf", "High Shelf", "High Pass", "Low Pass", "Notch" }));
+    EXPECT_EQ (menu.choisi, 2);
+    EXPECT_TRUE (menu.libelleTous.isEmpty());
+    EXPECT_TRUE (menu.titre.isEmpty());
+    EXPECT_TRUE (menu.boutons.empty());
+
+    // The choice holds the parameter: it still works once the graph is gone.
+    auto choix = graphe.contenuType (2).surChoix;
+    {
+        GrapheEq autre (proc.p);
+        choix = autre.contenuType (2).surChoix;
+    }
+    choix (3);
+    EXPECT_EQ (proc.lire (id (2, "Type")), 3.0f);
+    EXPECT_EQ (gestes.debuts, 1);
+    const int changements = gestes.changements;
+    choix (3);
+    EXPECT_EQ (gestes.changements, changements) << "the current type again changes nothing";
+    EXPECT_EQ (gestes.debuts, 2);
 }
 
 // Through the engine: a kick held at 187.5 Hz (bin 8 at 48 kHz) shows in the
