@@ -109,73 +109,41 @@ void GrapheEq::paint (juce::Graphics& g)
 
 void GrapheEq::peindreDessous (juce::Graphics& g) const
 {
-    const graphes::Geometrie t (*this);
-    const float w = t.w;
-    const auto cache = [this] (int couche) { return oeil.cachee (couche); };
-
-    graphes::peindreFond (g, (float) getWidth(), (float) getHeight());
-
-    juce::Graphics::ScopedSaveState etat (g);
-    g.reduceClipRegion (t.zone().toNearestInt());
-    g.setFont (juce::Font (10.5f));
-
-    graphes::peindreGrilleFrequences (g, t, ! cache (grille), ! cache (etiquettes));
-
-    for (const int d : { -18, -12, -6, 0, 6, 12, 18 })
+    graphes::peindreDessous (g, *this, ! oeil.cachee (grille), ! oeil.cachee (etiquettes),
+                             [this] (juce::Graphics& gd, const graphes::Geometrie& t)
     {
-        const float y = yDuGain ((float) d);
-
-        if (! cache (grille) && w > 0.0f)
+        for (const int d : { -18, -12, -6, 0, 6, 12, 18 })
         {
-            g.setColour (juce::Colour (d == 0 ? 0x40ffffffu : 0x18ffffffu));
-            g.fillRect (4.0f, (float) juce::roundToInt (y), w, 1.0f);
-        }
+            const float y = yDuGain ((float) d);
 
-        if (! cache (etiquettes))
-        {
-            g.setColour (juce::Colour (0x66aab4bd));
-            g.drawText (d > 0 ? "+" + juce::String (d) : juce::String (d),
-                        juce::Rectangle<float> (w + 4.0f - 26.0f, y - 11.0f, 24.0f, 10.0f),
-                        juce::Justification::centredRight, true);
+            if (! oeil.cachee (grille) && t.w > 0.0f)
+            {
+                gd.setColour (juce::Colour (d == 0 ? 0x40ffffffu : 0x18ffffffu));
+                gd.fillRect (4.0f, (float) juce::roundToInt (y), t.w, 1.0f);
+            }
+
+            if (! oeil.cachee (etiquettes))
+            {
+                gd.setColour (juce::Colour (0x66aab4bd));
+                gd.drawText (d > 0 ? "+" + juce::String (d) : juce::String (d),
+                             juce::Rectangle<float> (t.w + 4.0f - 26.0f, y - 11.0f, 24.0f, 10.0f),
+                             juce::Justification::centredRight, true);
+            }
         }
-    }
+    });
 }
 
 void GrapheEq::peindreTrace (juce::Graphics& g)
 {
     const graphes::Geometrie t (*this);
     const float h = t.h;
-    const auto cache = [this] (int couche) { return oeil.cachee (couche); };
-    const auto zone = t.zone().toNearestInt();
-    const auto cle = graphes::cleFond (t, oeil.masque & (1 << grille | 1 << etiquettes));
-    const auto dessous = [this] (juce::Graphics& gi) { peindreDessous (gi); };
-
-    fond.dessiner (g, zone, cle, dessous);
-
-    juce::Graphics::ScopedSaveState etat (g);
-    g.reduceClipRegion (zone);
-
-    if (! cache (spectre))
-    {
-        const juce::Colour gris (0xffaab4bd);
-        analyseur.peindre (g, t.zone(), [h] (float d) { return 4.0f - d / 72.0f * h; }, gris,
-                           [&] (juce::Graphics& gs, const juce::Path& p)
-                           {
-                               // The gradient over the whole plot, kept as a picture and
-                               // shown through the spectrum's outline.
-                               juce::Graphics::ScopedSaveState sous (gs);
-                               gs.reduceClipRegion (p);
-                               fondSpectre.dessiner (gs, zone, cle, [&] (juce::Graphics& gi)
-                               {
-                                   dessous (gi);
-                                   gi.setGradientFill (AnalyseurSpectre::degrade (t.zone(), gris));
-                                   gi.fillRect (t.zone());
-                               });
-                           });
-    }
+    fonds.dessiner (g, t, graphes::cleFond (t, oeil.masque & (1 << grille | 1 << etiquettes)),
+                    [this] (juce::Graphics& gi) { peindreDessous (gi); }, oeil.cachee (spectre) ? nullptr : &analyseur,
+                    [h] (float d) { return 4.0f - d / 72.0f * h; }, juce::Colour (0xffaab4bd));
 
     // The curve and the points change only with the parameters: a picture.
-    dessus.dessiner (g, zone, (juce::int64) empreinte(), [this] (juce::Graphics& gi) { peindreDessus (gi); });
+    dessus.dessiner (g, t.zone().toNearestInt(), (juce::int64) empreinte(),
+                     [this] (juce::Graphics& gi) { peindreDessus (gi); });
 }
 
 void GrapheEq::peindreDessus (juce::Graphics& g) const
@@ -434,8 +402,5 @@ void GrapheEq::timerCallback()
         analyseur.zonesModifiees (t.zone(), [h] (float d) { return 4.0f - d / 72.0f * h; }, zonesDuTic);
 
     empreinteDemandee = e;
-    zonesDuTic.clipTo (trace.getBounds());
-
-    for (const auto& r : zonesDuTic)
-        trace.repaint (r - trace.getPosition());
+    trace.repeindre (zonesDuTic);
 }

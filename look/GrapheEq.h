@@ -80,7 +80,8 @@ private:
     std::atomic<float>* valeurs[nombreBandes][5] {};
     std::atomic<float>* eqOn = nullptr;
     graphes::Trace trace { [this] (juce::Graphics& g) { peindreTrace (g); } };
-    graphes::ImageFond fond, fondSpectre, dessus { true };
+    graphes::FondsGraphe fonds;
+    graphes::ImageFond dessus { true };
     juce::uint64 empreinteDemandee = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrapheEq)

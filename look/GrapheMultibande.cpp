@@ -99,35 +99,27 @@ void GrapheMultibande::paint (juce::Graphics& g)
 
 void GrapheMultibande::peindreDessous (juce::Graphics& g) const
 {
-    const graphes::Geometrie t (*this);
-    const float w = t.w;
-    const auto cache = [this] (int couche) { return oeil.cachee (couche); };
-
-    graphes::peindreFond (g, (float) getWidth(), (float) getHeight());
-
-    juce::Graphics::ScopedSaveState etat (g);
-    g.reduceClipRegion (t.zone().toNearestInt());
-    g.setFont (juce::Font (10.5f));
-
-    graphes::peindreGrilleFrequences (g, t, ! cache (grille), ! cache (etiquettes));
-
-    for (const int d : { -12, -24, -36, -48 })
+    graphes::peindreDessous (g, *this, ! oeil.cachee (grille), ! oeil.cachee (etiquettes),
+                             [this] (juce::Graphics& gd, const graphes::Geometrie& t)
     {
-        const float y = yDuNiveau (t, (float) d);
-
-        if (! cache (grille) && w > 0.0f)
+        for (const int d : { -12, -24, -36, -48 })
         {
-            g.setColour (juce::Colour (0x18ffffff));
-            g.fillRect (4.0f, (float) juce::roundToInt (y), w, 1.0f);
-        }
+            const float y = yDuNiveau (t, (float) d);
 
-        if (! cache (etiquettes))
-        {
-            g.setColour (juce::Colour (0x66aab4bd));
-            g.drawText (juce::String (d), juce::Rectangle<float> (w + 4.0f - 26.0f, y - 11.0f, 24.0f, 10.0f),
-                        juce::Justification::centredRight, true);
+            if (! oeil.cachee (grille) && t.w > 0.0f)
+            {
+                gd.setColour (juce::Colour (0x18ffffff));
+                gd.fillRect (4.0f, (float) juce::roundToInt (y), t.w, 1.0f);
+            }
+
+            if (! oeil.cachee (etiquettes))
+            {
+                gd.setColour (juce::Colour (0x66aab4bd));
+                gd.drawText (juce::String (d), juce::Rectangle<float> (t.w + 4.0f - 26.0f, y - 11.0f, 24.0f, 10.0f),
+                             juce::Justification::centredRight, true);
+            }
         }
-    }
+    });
 }
 
 void GrapheMultibande::peindreTrace (juce::Graphics& g)
@@ -137,30 +129,13 @@ void GrapheMultibande::peindreTrace (juce::Graphics& g)
     const auto accent = metal::accent();
     const auto cache = [this] (int couche) { return oeil.cachee (couche); };
     const auto zone = t.zone().toNearestInt();
-    const auto cle = graphes::cleFond (t, oeil.masque & (1 << grille | 1 << etiquettes));
-    const auto dessous = [this] (juce::Graphics& gi) { peindreDessous (gi); };
-
-    fond.dessiner (g, zone, cle, dessous);
+    fonds.dessiner (g, t, graphes::cleFond (t, oeil.masque & (1 << grille | 1 << etiquettes)),
+                    [this] (juce::Graphics& gi) { peindreDessous (gi); }, cache (spectre) ? nullptr : &analyseur,
+                    [&t] (float d) { return yDuNiveau (t, d); }, accent);
 
     juce::Graphics::ScopedSaveState etat (g);
     g.reduceClipRegion (zone);
     const juce::Font plain (10.5f), gras (11.0f, juce::Font::bold);
-
-    if (! cache (spectre))
-        analyseur.peindre (g, t.zone(), [&t] (float d) { return yDuNiveau (t, d); }, accent,
-                           [&] (juce::Graphics& gs, const juce::Path& p)
-                           {
-                               // The gradient over the whole plot, kept as a picture and
-                               // shown through the spectrum's outline.
-                               juce::Graphics::ScopedSaveState sous (gs);
-                               gs.reduceClipRegion (p);
-                               fondSpectre.dessiner (gs, zone, cle, [&] (juce::Graphics& gi)
-                               {
-                                   dessous (gi);
-                                   gi.setGradientFill (AnalyseurSpectre::degrade (t.zone(), accent));
-                                   gi.fillRect (t.zone());
-                               });
-                           });
 
     for (int F = 0; F < 3; ++F)
     {
@@ -449,8 +424,5 @@ void GrapheMultibande::timerCallback()
     }
 
     empreinteDemandee = e;
-    zonesDuTic.clipTo (trace.getBounds());
-
-    for (const auto& r : zonesDuTic)
-        trace.repaint (r - trace.getPosition());
+    trace.repeindre (zonesDuTic);
 }

@@ -80,7 +80,7 @@ private:
     juce::RangedAudioParameter* parametresCoupures[2] {};
     std::atomic<float>* valeursCoupures[2] {};
     graphes::Trace trace { [this] (juce::Graphics& g) { peindreTrace (g); } };
-    graphes::ImageFond fond, fondSpectre;
+    graphes::FondsGraphe fonds;
     juce::uint64 empreinteDemandee = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrapheMultibande)

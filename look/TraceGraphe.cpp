@@ -46,6 +46,19 @@ namespace graphes
         }
     }
 
+    void peindreDessous (juce::Graphics& g, const juce::Component& graphe, bool lignes, bool etiquettes,
+                         const std::function<void (juce::Graphics&, const Geometrie&)>& echelle)
+    {
+        const Geometrie t (graphe);
+        peindreFond (g, (float) graphe.getWidth(), (float) graphe.getHeight());
+
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (t.zone().toNearestInt());
+        g.setFont (juce::Font (10.5f));
+        peindreGrilleFrequences (g, t, lignes, etiquettes);
+        echelle (g, t);
+    }
+
     void poserValeur (juce::RangedAudioParameter& p, float valeur)
     {
         p.setValueNotifyingHost (p.convertTo0to1 (p.getNormalisableRange().snapToLegalValue (valeur)));
@@ -109,6 +122,14 @@ namespace graphes
         peintre (g);
     }
 
+    void Trace::repeindre (juce::RectangleList<int>& zones)
+    {
+        zones.clipTo (getBounds());
+
+        for (const auto& r : zones)
+            repaint (r - getPosition());
+    }
+
     void ImageFond::dessiner (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle,
                               const std::function<void (juce::Graphics&)>& peintre)
     {
@@ -155,5 +176,33 @@ namespace graphes
         g.setOpacity (1.0f);
         g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / s)
                                            .translated ((float) zone.getX(), (float) zone.getY()));
+    }
+}
+
+namespace graphes
+{
+    void FondsGraphe::dessiner (juce::Graphics& g, const Geometrie& t, juce::int64 cle,
+                                const std::function<void (juce::Graphics&)>& dessous, const AnalyseurSpectre* spectre,
+                                const std::function<float (float)>& yDeDb, juce::Colour couleur)
+    {
+        const auto zone = t.zone().toNearestInt();
+        fond.dessiner (g, zone, cle, dessous);
+
+        if (spectre == nullptr)
+            return;
+
+        juce::Graphics::ScopedSaveState etat (g);
+        g.reduceClipRegion (zone);
+        spectre->peindre (g, t.zone(), yDeDb, couleur, [&] (juce::Graphics& gs, const juce::Path& p)
+        {
+            juce::Graphics::ScopedSaveState sous (gs);
+            gs.reduceClipRegion (p);
+            fondSpectre.dessiner (gs, zone, cle, [&] (juce::Graphics& gi)
+            {
+                dessous (gi);
+                gi.setGradientFill (AnalyseurSpectre::degrade (t.zone(), couleur));
+                gi.fillRect (t.zone());
+            });
+        });
     }
 }

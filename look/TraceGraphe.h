@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/AnalyseurSpectre.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -68,6 +70,12 @@ namespace graphes
     // Lines and labels at 50, 100, 200, 500 Hz, 1k, 2k, 5k and 10k.
     void peindreGrilleFrequences (juce::Graphics&, const Geometrie&, bool lignes, bool etiquettes);
 
+    // What lies under a graph's live layers: the fill and the frame, then,
+    // within the plot and in the labels' font, the frequency grid and the
+    // graph's own scale.
+    void peindreDessous (juce::Graphics&, const juce::Component& graphe, bool lignes, bool etiquettes,
+                         const std::function<void (juce::Graphics&, const Geometrie&)>& echelle);
+
     // A plain value through the parameter's range, with the host notified.
     void poserValeur (juce::RangedAudioParameter&, float valeur);
 
@@ -86,6 +94,10 @@ namespace graphes
         explicit Trace (std::function<void (juce::Graphics&)> peintre);
 
         void paint (juce::Graphics&) override;
+
+        // Repaints the zones (in the owner's coordinates) that lie on this
+        // child, and keeps only those in the list.
+        void repeindre (juce::RectangleList<int>& zones);
 
         std::function<void (juce::Graphics&)> peintre;
 
@@ -119,5 +131,18 @@ namespace graphes
         juce::int64 clePeinte = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageFond)
+    };
+
+    // The two pictures under a graph's live layers: what lies below the
+    // spectrum, and the same under the spectrum's gradient, which shows
+    // through the spectrum's outline.
+    struct FondsGraphe
+    {
+        // Draws the plot of the graph up to its spectrum; spectre is null
+        // while the spectrum is hidden.
+        void dessiner (juce::Graphics& g, const Geometrie&, juce::int64 cle, const std::function<void (juce::Graphics&)>& dessous,
+                       const AnalyseurSpectre* spectre, const std::function<float (float)>& yDeDb, juce::Colour couleur);
+
+        ImageFond fond, fondSpectre;
     };
 }

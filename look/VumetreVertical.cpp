@@ -112,10 +112,7 @@ void VumetreVertical::timerCallback()
     if (lectureAvant != lecture())
         zonesDuTic.add (zoneLecture().getSmallestIntegerContainer().expanded (1));
 
-    zonesDuTic.clipTo (trace.getBounds());
-
-    for (const auto& r : zonesDuTic)
-        trace.repaint (r - trace.getPosition());
+    trace.repeindre (zonesDuTic);
 }
 
 juce::Rectangle<float> VumetreVertical::zoneLecture() const

@@ -8,31 +8,7 @@
 
 namespace
 {
-    template <typename T>
-    T* chercher (juce::Component& c)
-    {
-        if (auto* t = dynamic_cast<T*> (&c))
-            return t;
-
-        for (auto* enfant : c.getChildren())
-            if (auto* t = chercher<T> (*enfant))
-                return t;
-
-        return nullptr;
-    }
-
-    // The topmost modal window (an open popup or alert) holding a T, or null.
-    template <typename T>
-    T* ouvert()
-    {
-        auto* modales = juce::ModalComponentManager::getInstance();
-
-        for (int i = 0; i < modales->getNumModalComponents(); ++i)
-            if (auto* t = chercher<T> (*modales->getModalComponent (i)))
-                return t;
-
-        return nullptr;
-    }
+    using ecran::ouvert;
 
     juce::TextButton* boutonNomme (juce::Component& dans, const juce::String& texte)
     {

@@ -97,6 +97,33 @@ namespace ecran
         return juce::ModalComponentManager::getInstance()->getNumModalComponents();
     }
 
+    // The first component of type T in c or below it, or null.
+    template <typename T>
+    T* chercher (juce::Component& c)
+    {
+        if (auto* t = dynamic_cast<T*> (&c))
+            return t;
+
+        for (auto* enfant : c.getChildren())
+            if (auto* t = chercher<T> (*enfant))
+                return t;
+
+        return nullptr;
+    }
+
+    // The T inside the first modal window (an open popup or alert) holding one, or null.
+    template <typename T>
+    T* ouvert()
+    {
+        auto* gestionnaire = juce::ModalComponentManager::getInstance();
+
+        for (int i = 0; i < gestionnaire->getNumModalComponents(); ++i)
+            if (auto* t = chercher<T> (*gestionnaire->getModalComponent (i)))
+                return t;
+
+        return nullptr;
+    }
+
     // A click on a point of a component, sent through its window's own peer
     // (a popup's or an alert's window as well as a main window).
     inline void cliquer (juce::Component& dans, juce::Point<int> p)

@@ -6,6 +6,8 @@
 #include "engine/OvrantAudioProcessor.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace graphes_tests
 {
@@ -55,6 +57,35 @@ namespace graphes_tests
         OvrantAudioProcessor p;
     };
 
+    // A graph of type G at its built-in size on a prepared processor; the
+    // bands it reports in choix. Every gesture it begins must end.
+    template <typename G>
+    struct AvecGraphe : ::testing::Test
+    {
+        AvecGraphe (int largeur, int hauteur)
+        {
+            graphe.setSize (largeur, hauteur);
+            graphe.surBande = [this] (int b) { choix.push_back (b); };
+        }
+
+        ~AvecGraphe() override
+        {
+            EXPECT_EQ (gestes.debuts, gestes.fins) << "every gesture begun is ended";
+            EXPECT_TRUE (proc.toutFini());
+        }
+
+        // x of a frequency on the plot.
+        float x (float f) const
+        {
+            return std::log (f / 20.0f) * (float) (graphe.getWidth() - 8) / std::log (1000.0f) + 4.0f;
+        }
+
+        Processeur proc;
+        Gestes gestes { proc.p };
+        G graphe { proc.p };
+        std::vector<int> choix;
+    };
+
     // One press, moves and release of the left button (or of the given buttons).
     inline void glisser (juce::Component& c, juce::Point<float> depart, std::initializer_list<juce::Point<float>> vers = {},
                          juce::ModifierKeys boutons = juce::ModifierKeys::leftButtonModifier)
@@ -85,6 +116,44 @@ namespace graphes_tests
         juce::MouseWheelDetails d {};
         d.deltaY = dy;
         c.mouseWheelMove (outils::souris (c, p, p, false), d);
+    }
+
+    // The whole component painted at scale 1.
+    inline juce::Image peindreEntier (juce::Component& c)
+    {
+        return outils::peindre (std::max (c.getWidth(), 1), std::max (c.getHeight(), 1),
+                                [&c] (juce::Graphics& g) { c.paintEntireComponent (g, false); });
+    }
+
+    // At a size that a layout file may give: the tick, the paint and, at each
+    // point, a drag that comes back to its press point, the wheel and a
+    // double-click leave every parameter finite and every gesture ended.
+    template <typename G>
+    void essayerTaille (juce::Point<int> taille, const std::function<std::vector<juce::Point<float>> (G&)>& points)
+    {
+        SCOPED_TRACE (taille.toString());
+        Processeur proc;
+        Gestes gestes (proc.p);
+        G graphe (proc.p);
+        graphe.setSize (taille.x, taille.y);
+        graphe.timerCallback();
+        peindreEntier (graphe);
+
+        for (const auto p : points (graphe))
+        {
+            glisser (graphe, p, { p.translated (30, -20), p.translated (-3, 50), p });
+            molette (graphe, p, 0.7f);
+            doubleCliquer (graphe, p);
+            graphe.mouseMove (outils::souris (graphe, p, p, false));
+        }
+
+        graphe.timerCallback();
+        peindreEntier (graphe);
+        EXPECT_TRUE (proc.toutFini());
+        EXPECT_EQ (gestes.debuts, gestes.fins);
+
+        for (const float v : graphe.analyseur.niveaux)
+            ASSERT_TRUE (std::isfinite (v));
     }
 
     // A sine of the given amplitude at an exact multiple of the bin width.

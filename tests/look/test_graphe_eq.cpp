@@ -7,29 +7,16 @@ namespace
 {
     // The graph at its built-in size, 374 x 252: plot width 366, gain scale 114,
     // 0 dB at y 126 and +-24 dB at y 12 and 240.
-    struct GrapheEqTest : ::testing::Test
+    struct GrapheEqTest : graphes_tests::AvecGraphe<GrapheEq>
     {
-        GrapheEqTest()
-        {
-            graphe.setSize (374, 252);
-            graphe.surBande = [this] (int b) { choix.push_back (b); };
-        }
-
-        ~GrapheEqTest() override
-        {
-            EXPECT_EQ (gestes.debuts, gestes.fins) << "every gesture begun is ended";
-            EXPECT_TRUE (proc.toutFini());
-        }
+        GrapheEqTest() : AvecGraphe (374, 252) {}
 
         static juce::String id (int b, const char* suffixe) { return idBandeEq (b, suffixe); }
 
-        float x (float f) const { return std::log (f / 20.0f) * 366.0f / std::log (1000.0f) + 4.0f; }
-        juce::Point<float> point (int b) { return { x (proc.lire (id (b, "Freq"))), graphe.yDuGain (graphe.aUnGain (b) ? proc.lire (id (b, "Gain")) : 0.0f) }; }
-
-        graphes_tests::Processeur proc;
-        graphes_tests::Gestes gestes { proc.p };
-        GrapheEq graphe { proc.p };
-        std::vector<int> choix;
+        juce::Point<float> point (int b)
+        {
+            return { x (proc.lire (id (b, "Freq"))), graphe.yDuGain (graphe.aUnGain (b) ? proc.lire (id (b, "Gain")) : 0.0f) };
+        }
     };
 }
 
@@ -242,29 +229,21 @@ TEST_F (GrapheEqTest, LeSpectreSuitLAnneauDuProcesseur)
     EXPECT_NEAR (niveaux[(size_t) pic], 20.0f * std::log10 (crete), 1.0f);
 }
 
-namespace
-{
-    juce::Image peindreGraphe (GrapheEq& g)
-    {
-        return outils::peindre (g.getWidth(), g.getHeight(), [&g] (juce::Graphics& gr) { g.paintEntireComponent (gr, false); });
-    }
-}
-
 TEST_F (GrapheEqTest, LesCouchesCacheesNeSontPasPeintes)
 {
     outils::Theme theme (0, 0);
     proc.regler (id (4, "Gain"), 12.0f);
-    const auto tout = peindreGraphe (graphe);
+    const auto tout = graphes_tests::peindreEntier (graphe);
 
     // The curve's glow 20 px right of band 5's raised point.
     const auto surLaCourbe = point (4).translated (20, 0).toInt();
     graphe.oeil.montrerCouche (GrapheEq::courbe, false);
-    const auto sansCourbe = peindreGraphe (graphe);
+    const auto sansCourbe = graphes_tests::peindreEntier (graphe);
     EXPECT_GT (outils::differences (tout, sansCourbe, { 4, 4, 366, 244 }), 300);
 
     for (int c = 0; c < 4; ++c)
         graphe.oeil.montrerCouche (c, false);
-    const auto rien = peindreGraphe (graphe);
+    const auto rien = graphes_tests::peindreEntier (graphe);
     // With every layer hidden a row away from the points is the plain fill,
     // whose frame gradient is vertical.
     EXPECT_EQ (outils::couleursDistinctes (rien, { 10, 50, 320, 1 }), 1);
@@ -276,9 +255,9 @@ TEST_F (GrapheEqTest, LaBandeEcouteeAUnAnneauJaune)
 {
     outils::Theme theme (4, 0);
     const auto c = point (6).toInt();
-    const auto sans = peindreGraphe (graphe);
+    const auto sans = graphes_tests::peindreEntier (graphe);
     proc.p.bandeEcoute = 6;
-    const auto avec = peindreGraphe (graphe);
+    const auto avec = graphes_tests::peindreEntier (graphe);
     proc.p.bandeEcoute = -1;
 
     const auto anneau = avec.getPixelAt (c.x + 9, c.y);
@@ -295,7 +274,7 @@ TEST_F (GrapheEqTest, EqArreteeUneLigneGriseA0Db)
     proc.regler (id (1, "Gain"), 18.0f);
     proc.regler ("eqOn", 0.0f);
     graphe.oeil.montrerCouche (GrapheEq::grille, false);
-    const auto image = peindreGraphe (graphe);
+    const auto image = graphes_tests::peindreEntier (graphe);
     const auto gris = image.getPixelAt (300, 126);
     EXPECT_NEAR (gris.getRed(), gris.getBlue(), 24) << "grey, not the lime accent";
     EXPECT_GT (gris.getBrightness(), 0.2f);
@@ -310,32 +289,12 @@ TEST (GrapheEqTailles, UneTailleDegenereeNEcritJamaisNaN)
     for (const auto taille : { juce::Point<int> (0, 0), { 8, 8 }, { 9, 9 }, { 374, 16 }, { 374, 24 }, { 374, 25 },
                                { 3, 252 }, { 12, 252 } })
     {
-        graphes_tests::Processeur proc;
-        graphes_tests::Gestes gestes (proc.p);
-        GrapheEq graphe (proc.p);
-        graphe.setSize (taille.x, taille.y);
-        graphe.timerCallback();
-        peindreGraphe (graphe);
-
-        // Band 1's point, then places around the plot's corner; each drag also
-        // comes back to its press point.
-        const float w = (float) std::max (taille.x - 8, 0);
-        const juce::Point<float> bande1 (std::log (2.0f) * w / std::log (1000.0f) + 4.0f, graphe.yDuGain (0.0f));
-
-        for (const auto p : { bande1, { 4, 4 }, { 4, 12 }, { 0, 0 }, { 1, 8 }, { 8, 1 } })
+        // Band 1's point, then places around the plot's corner.
+        graphes_tests::essayerTaille<GrapheEq> (taille, [] (GrapheEq& g)
         {
-            graphes_tests::glisser (graphe, p, { p.translated (30, -20), p.translated (-3, 50), p });
-            graphes_tests::molette (graphe, p, 0.7f);
-            graphes_tests::doubleCliquer (graphe, p);
-        }
-
-        peindreGraphe (graphe);
-        EXPECT_TRUE (proc.toutFini()) << taille.toString();
-        EXPECT_EQ (gestes.debuts, gestes.fins) << taille.toString();
-
-        for (auto* r : proc.p.getParameters())
-            EXPECT_TRUE (std::isfinite (r->getValue())) << taille.toString();
-        for (const float v : graphe.analyseur.niveaux)
-            EXPECT_TRUE (std::isfinite (v));
+            const float w = (float) std::max (g.getWidth() - 8, 0);
+            return std::vector<juce::Point<float>> { { std::log (2.0f) * w / std::log (1000.0f) + 4.0f, g.yDuGain (0.0f) },
+                                                     { 4, 4 }, { 4, 12 }, { 0, 0 }, { 1, 8 }, { 8, 1 } };
+        });
     }
 }

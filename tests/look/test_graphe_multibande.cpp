@@ -5,28 +5,17 @@
 namespace
 {
     // The graph at its built-in size, 304 x 252: plot width 296 and height 244.
-    struct GrapheMbTest : ::testing::Test
+    struct GrapheMbTest : graphes_tests::AvecGraphe<GrapheMultibande>
     {
-        GrapheMbTest()
-        {
-            graphe.setSize (304, 252);
-            graphe.surBande = [this] (int b) { choix.push_back (b); };
-        }
+        GrapheMbTest() : AvecGraphe (304, 252) {}
 
         ~GrapheMbTest() override
         {
-            EXPECT_EQ (gestes.debuts, gestes.fins) << "every gesture begun is ended";
             EXPECT_EQ (graphe.parametreTire, nullptr);
             EXPECT_EQ (graphe.modeTirage, 0);
         }
 
-        static float x (float f) { return std::log (f / 20.0f) * 296.0f / std::log (1000.0f) + 4.0f; }
         static float y (float db) { return 4.0f - db / 60.0f * 244.0f; }
-
-        graphes_tests::Processeur proc;
-        graphes_tests::Gestes gestes { proc.p };
-        GrapheMultibande graphe { proc.p };
-        std::vector<int> choix;
     };
 }
 
@@ -141,11 +130,6 @@ TEST_F (GrapheMbTest, LeSurvolAllumeUneCoupure)
 
 namespace
 {
-    juce::Image peindreGraphe (juce::Component& g)
-    {
-        return outils::peindre (g.getWidth(), g.getHeight(), [&g] (juce::Graphics& gr) { g.paintEntireComponent (gr, false); });
-    }
-
     bool ambre (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 120 && c.getGreen() < 180 && c.getBlue() < 110; }
 }
 
@@ -161,7 +145,7 @@ TEST_F (GrapheMbTest, LaReductionPendSousLeSeuil)
     EXPECT_FLOAT_EQ (graphe.reductions[0], -3.24f);
     EXPECT_FLOAT_EQ (graphe.reductions[2], -0.04f);
 
-    const auto image = peindreGraphe (graphe);
+    const auto image = graphes_tests::peindreEntier (graphe);
     const float milieuBas = (4.0f + x (120)) / 2.0f;
     const int haut = juce::roundToInt (y (-12)), bas = juce::roundToInt (y (-15.24f));
     EXPECT_TRUE (ambre (image.getPixelAt ((int) milieuBas, haut + 2)));
@@ -170,16 +154,16 @@ TEST_F (GrapheMbTest, LaReductionPendSousLeSeuil)
     EXPECT_FALSE (ambre (image.getPixelAt ((int) ((x (3000) + 300) / 2.0f), haut + 4))) << "-0.04 dB draws nothing";
 
     graphe.oeil.montrerCouche (GrapheMultibande::reductionCouche, false);
-    EXPECT_FALSE (ambre (peindreGraphe (graphe).getPixelAt ((int) milieuBas, haut + 4)));
+    EXPECT_FALSE (ambre (graphes_tests::peindreEntier (graphe).getPixelAt ((int) milieuBas, haut + 4)));
 }
 
 // Hiding Labels removes the band texts and the scale, not the crossover boxes.
 TEST_F (GrapheMbTest, CacherLesEtiquettesGardeLesBoitesDesCoupures)
 {
     outils::Theme theme (0, 0);
-    const auto tout = peindreGraphe (graphe);
+    const auto tout = graphes_tests::peindreEntier (graphe);
     graphe.oeil.montrerCouche (GrapheMultibande::etiquettes, false);
-    const auto sans = peindreGraphe (graphe);
+    const auto sans = graphes_tests::peindreEntier (graphe);
 
     EXPECT_GT (outils::differences (tout, sans, { 9, 7, 50, 24 }), 20) << "LOW and its ratio";
     const int c = juce::roundToInt (x (3000));
@@ -190,24 +174,8 @@ TEST (GrapheMultibandeTailles, UneTailleDegenereeNEcritJamaisNaN)
 {
     for (const auto taille : { juce::Point<int> (0, 0), { 8, 8 }, { 9, 9 }, { 304, 8 }, { 304, 9 }, { 304, 16 },
                                { 3, 252 }, { 20, 252 } })
-    {
-        graphes_tests::Processeur proc;
-        graphes_tests::Gestes gestes (proc.p);
-        GrapheMultibande graphe (proc.p);
-        graphe.setSize (taille.x, taille.y);
-        graphe.timerCallback();
-        peindreGraphe (graphe);
-
-        for (const auto p : { juce::Point<float> (4, 4), { 0, 0 }, { 2, 8 }, { 8, 2 }, { 30, 30 } })
+        graphes_tests::essayerTaille<GrapheMultibande> (taille, [] (GrapheMultibande&)
         {
-            graphes_tests::glisser (graphe, p, { p.translated (40, -20), p.translated (-3, 60), p });
-            graphes_tests::molette (graphe, p, 0.7f);
-            graphes_tests::doubleCliquer (graphe, p);
-            graphe.mouseMove (outils::souris (graphe, p, p, false));
-        }
-
-        peindreGraphe (graphe);
-        EXPECT_TRUE (proc.toutFini()) << taille.toString();
-        EXPECT_EQ (gestes.debuts, gestes.fins) << taille.toString();
-    }
+            return std::vector<juce::Point<float>> { { 4, 4 }, { 0, 0 }, { 2, 8 }, { 8, 2 }, { 30, 30 } };
+        });
 }

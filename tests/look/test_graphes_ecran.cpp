@@ -25,27 +25,7 @@ namespace
         }
     }
 
-    template <typename T>
-    T* trouver (juce::Component& c)
-    {
-        if (auto* t = dynamic_cast<T*> (&c))
-            return t;
-
-        for (auto* enfant : c.getChildren())
-            if (auto* t = trouver<T> (*enfant))
-                return t;
-
-        return nullptr;
-    }
-
-    template <typename T>
-    T* ouvert()
-    {
-        auto* gestionnaire = juce::ModalComponentManager::getInstance();
-        return gestionnaire->getNumModalComponents() > 0 ? trouver<T> (*gestionnaire->getModalComponent (0)) : nullptr;
-    }
-
-    couches::Oeil::Panneau* panneauOuvert() { return ouvert<couches::Oeil::Panneau>(); }
+    couches::Oeil::Panneau* panneauOuvert() { return ecran::ouvert<couches::Oeil::Panneau>(); }
 
     struct Fenetre : ecran::Fenetre
     {
@@ -143,7 +123,7 @@ TEST (GrapheEqEcran, LeMenuDeTypeSurvitAuGraphe)
     cliquerDroit (g, { x, g.yDuGain (0.0f) });
     ecran::pomper (300);
     EXPECT_EQ (g.bandeCourante, 4);
-    auto* menu = ouvert<PanneauMenu>();
+    auto* menu = ecran::ouvert<PanneauMenu>();
     ASSERT_NE (menu, nullptr);
     EXPECT_EQ (menu->contenu.enTeteNoms, "EQ 5 TYPE");
     EXPECT_EQ (menu->listeNoms.courant, 0);
@@ -151,11 +131,11 @@ TEST (GrapheEqEcran, LeMenuDeTypeSurvitAuGraphe)
     f.grapheEq.reset();
     ecran::pomper (50);
 
-    menu = ouvert<PanneauMenu>();
+    menu = ecran::ouvert<PanneauMenu>();
     ASSERT_NE (menu, nullptr) << "the menu outlives the graph";
     ecran::cliquer (menu->listeNoms, { 30, 4 * 28 + 14 });
     ecran::pomper (300);
     EXPECT_EQ (f.proc.lire ("eq5Type"), 4.0f);
 
-    EXPECT_EQ (ouvert<PanneauMenu>(), nullptr);
+    EXPECT_EQ (ecran::ouvert<PanneauMenu>(), nullptr);
 }
