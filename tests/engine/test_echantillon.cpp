@@ -2,6 +2,17 @@
 
 #include "commun/OutilsMoteur.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace outils;
 
 namespace
@@ -27,6 +38,22 @@ juce::MemoryBlock avecFmt (const juce::MemoryBlock& wav, int decalage, uint32_t 
             break;
         }
     return copie;
+}
+
+// Runs f on a thread of its own: a call still blocked after the delay ends the
+// program with a message, instead of hanging the suite.
+bool sansBlocage (const juce::String& nom, std::function<bool()> f)
+{
+    std::promise<bool> promesse;
+    auto resultat = promesse.get_future();
+    std::thread fil ([&] { promesse.set_value (f()); });
+    if (resultat.wait_for (std::chrono::seconds (30)) != std::future_status::ready)
+    {
+        std::fprintf (stderr, "%s: the call blocks\n", nom.toRawUTF8());
+        std::_Exit (1);
+    }
+    fil.join();
+    return resultat.get();
 }
 
 struct Fixture : ::testing::Test
@@ -135,17 +162,131 @@ TEST_F (Fixture, FichiersRefusesGardentLePrecedent)
     }
 }
 
-TEST_F (Fixture, WavTronqueSansPlantage)
+TEST_F (Fixture, CheminsQuiNeMenentPasAUnFichierOrdinaire)
+{
+    const auto bon = tmp / "bon.wav";
+    ASSERT_TRUE (ecrireWav (bon, 48000.0, { rampe (1000, 0.001f) }));
+    ASSERT_TRUE (p.chargerEchantillon (bon));
+    const auto generation = p.generationEchantillon.load();
+
+    // Opening a pipe waits for a writer for ever; the FLAC reader spins on a
+    // folder; a device never ends.
+    const auto fifo = tmp / "kick.wav";
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto dossier = tmp / "dir.flac";
+    ASSERT_TRUE (dossier.createDirectory());
+    const auto prise = tmp / "sock.wav";
+    const int s = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE (s, 0);
+    sockaddr_un adresse {};
+    adresse.sun_family = AF_UNIX;
+    std::snprintf (adresse.sun_path, sizeof (adresse.sun_path), "%s", prise.getFullPathName().toRawUTF8());
+    ASSERT_EQ (::bind (s, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse)), 0);
+
+    struct Lien { const char* nom; juce::String cible; };
+    const Lien liens[] = { { "zero.flac", "/dev/zero" }, { "urandom.mp3", "/dev/urandom" }, { "lien.ogg", dossier.getFullPathName() },
+                           { "vers-fifo.wav", fifo.getFullPathName() }, { "casse.wav", (tmp / "absent").getFullPathName() } };
+    juce::Array<juce::File> fichiers { fifo, dossier, prise };
+    for (const auto& l : liens)
+    {
+        const auto f = tmp / l.nom;
+        ASSERT_EQ (::symlink (l.cible.toRawUTF8(), f.getFullPathName().toRawUTF8()), 0) << l.nom;
+        fichiers.add (f);
+    }
+
+    for (const auto& f : fichiers)
+    {
+        EXPECT_FALSE (sansBlocage (f.getFileName(), [&] { return p.chargerEchantillon (f); })) << f.getFileName();
+        EXPECT_EQ (p.nomEchantillon(), "bon.wav") << f.getFileName();
+        EXPECT_EQ (p.generationEchantillon.load(), generation) << f.getFileName();
+    }
+    ::close (s);
+
+    // A link to a real file is an ordinary way to keep samples.
+    const auto lien = tmp / "lien.wav";
+    ASSERT_EQ (::symlink (bon.getFullPathName().toRawUTF8(), lien.getFullPathName().toRawUTF8()), 0);
+    EXPECT_TRUE (p.chargerEchantillon (lien));
+    EXPECT_EQ (p.nomEchantillon(), "lien.wav");
+}
+
+TEST_F (Fixture, WavTronqueFinitEnSilence)
 {
     const auto bon = tmp / "long.wav";
-    ASSERT_TRUE (ecrireWav (bon, 48000.0, { rampe (48000, 0.001f) }, 16));
+    const auto source = rampe (48000, 0.0005f);
+    ASSERT_TRUE (ecrireWav (bon, 48000.0, { source }, 16));
     juce::MemoryBlock wav;
     bon.loadFileAsData (wav);
     const auto tronque = tmp / "tronque.wav";
     tronque.replaceWithData (wav.getData(), wav.getSize() / 3);
-    // The header still promises the whole second: what is missing reads as silence.
+
+    // The header still promises the whole second: what is missing reads as
+    // silence, what is there reads as written.
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto lu = lireEchantillon (formats, tronque);
+    ASSERT_NE (lu, nullptr);
+    ASSERT_EQ (lu->mono.size(), source.size());
+    size_t debutDonnees = 12;
+    for (auto* o = static_cast<const char*> (wav.getData()); std::memcmp (o + debutDonnees, "data", 4) != 0;)
+        debutDonnees += 8 + juce::ByteOrder::littleEndianInt (o + debutDonnees + 4);
+    const size_t presentes = (wav.getSize() / 3 - (debutDonnees + 8)) / 2;
+    ASSERT_GT (presentes, 10000u);
+    for (size_t j = 0; j + 1 < presentes; ++j)
+        ASSERT_NEAR (lu->mono[j], source[j], 1.0f / 16384.0f) << j;
+    for (size_t j = presentes; j < lu->mono.size(); ++j)
+        ASSERT_EQ (lu->mono[j], 0.0f) << j;
+
     EXPECT_TRUE (p.chargerEchantillon (tronque));
     EXPECT_EQ (p.nomEchantillon(), "tronque.wav");
+}
+
+TEST_F (Fixture, SauverPendantLaLectureNeChangeAucunEchantillon)
+{
+    // Only the sample layer is heard, and a note every few blocks restarts it:
+    // a block that lost the sample lock would pause it and shift what follows.
+    std::vector<float> bruit (96000);
+    juce::Random alea (3);
+    for (auto& v : bruit)
+        v = alea.nextFloat() - 0.5f;
+    const auto f = tmp / "bruit.wav";
+    ASSERT_TRUE (ecrireWav (f, 48000.0, { bruit }));
+
+    OvrantAudioProcessor reference;
+    std::vector<Evenement> notes;
+    for (int i = 0; i < 96000; i += 4000)
+        notes.push_back (note (i));
+    for (auto* q : { &reference, &p })
+    {
+        ASSERT_TRUE (q->chargerEchantillon (f));
+        sansEffets (*q);
+        regler (*q, "clicOn", 0.0f);
+        regler (*q, "kickOn", 0.0f);
+        q->prepareToPlay (48000.0, 64);
+    }
+    const auto attendu = rendre (reference, 96000, 64, notes);
+
+    std::atomic<bool> fini { false }, parti { false };
+    std::atomic<int> tours { 0 };
+    std::thread hote ([&] {
+        while (! fini)
+        {
+            juce::MemoryBlock m;
+            p.getStateInformation (m);
+            if (p.nomEchantillon() != "bruit.wav" || m.getSize() < 9)
+                ADD_FAILURE() << "state or name lost";
+            ++tours;
+            parti = true;
+        }
+    });
+    while (! parti)
+        std::this_thread::yield();
+    const auto obtenu = rendre (p, 96000, 64, notes);
+    fini = true;
+    hote.join();
+
+    EXPECT_GT (tours.load(), 10);
+    EXPECT_GT (crete (obtenu), 0.1f);
+    EXPECT_EQ (obtenu, attendu);
 }
 
 TEST_F (Fixture, EchantillonsNonFinisDeviennentZero)

@@ -142,18 +142,24 @@ TEST_F (Distortion, CourbesBorneesMemeParGrandsSauts)
 
 TEST_F (Distortion, EntreesNonFiniesSansLectureHorsTable)
 {
-    // A NaN or infinite input must not index outside the grid.
+    // A NaN or infinite input must not index outside the grid: a point value
+    // is one of the grid's ends, and the integral and the shaped sample carry
+    // the non-finite input on (the limiter's clamp silences it), never a
+    // number read from elsewhere.
     regler ({});
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     for (int c = 0; c < nombreCourbes; ++c)
     {
         const auto& table = d->tables[c];
+        const float bouts[2] = { table.valeurs[0], table.valeurs[TableForme::intervalles] };
         for (float x : { nan, inf, -inf })
         {
-            (void) table.valeur (x);
-            (void) table.primitive (x);
-            (void) table.former (x, 0.5f);
-            (void) table.former (0.5f, x);
+            SCOPED_TRACE (juce::String (c) + " " + juce::String (x));
+            const float v = table.valeur (x);
+            EXPECT_TRUE (v == bouts[0] || v == bouts[1]) << v;
+            EXPECT_FALSE (std::isfinite (table.primitive (x)));
+            EXPECT_TRUE (std::isnan (table.former (x, 0.5f)));
+            EXPECT_TRUE (std::isnan (table.former (0.5f, x)));
         }
         EXPECT_EQ (table.valeur (nan), table.valeurs[0]) << c;
     }

@@ -162,7 +162,7 @@ TEST (Hote, FabriqueDuModule)
         EXPECT_STREQ (classe.vendor, "Pellum Company");
         EXPECT_EQ (classe.cardinality, 0x7FFFFFFF);
         EXPECT_EQ (classe.classFlags, 2u);
-        EXPECT_STREQ (classe.sdkVersion, kVstVersionString); // the SDK this build uses
+        EXPECT_STREQ (classe.sdkVersion, "VST 3.7.2"); // the SDK of Debian's JUCE 7.0.5
 
         const uint32_t mots[4] = { 0xABCDEF01u, attendus[i].mot2, 0x50656c6du /* Pelm */, 0x4f767237u /* Ovr7 */ };
         const Steinberg::FUID attendu (mots[0], mots[1], mots[2], mots[3]);

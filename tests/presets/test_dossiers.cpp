@@ -4,6 +4,7 @@
 #include "presets/Dossiers.h"
 #include "presets/Reglages.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace
@@ -14,7 +15,22 @@ namespace
 TEST (DossierDonnees, EstOvrantDansLesDocumentsDeLUtilisateur)
 {
     EXPECT_EQ (dossierDonnees(), maison().getChildFile ("Documents/Ovrant"));
-    EXPECT_EQ (dossierDonnees(), dossierDonnees());
+}
+
+TEST (DossierDonnees, EstCalculeUneFoisParProcessus)
+{
+    // Once worked out, the folder stays for the process, even when the user's
+    // documents folder moves under it.
+    const auto premier = dossierDonnees();
+    const DossierTemporaire ailleurs;
+    const auto ancienneMaison = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", ailleurs.dossier().getFullPathName().toRawUTF8(), 1);
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto ensuite = dossierDonnees();
+    ::setenv ("HOME", ancienneMaison.toRawUTF8(), 1);
+
+    ASSERT_TRUE (documents.isAChildOf (ailleurs.dossier())) << "the documents folder did not follow HOME";
+    EXPECT_EQ (ensuite, premier);
 }
 
 //==============================================================================

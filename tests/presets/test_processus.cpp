@@ -27,10 +27,17 @@ namespace
         return juce::StringArray::fromLines (p.readAllProcessOutput().trimEnd());
     }
 
+    // Only stdout holds the helper's answer: a Debug build of the framework
+    // prints its banner on stderr.
+    bool demarrer (juce::ChildProcess& p, const juce::StringArray& args)
+    {
+        return p.start (args, juce::ChildProcess::wantStdOut);
+    }
+
     juce::StringArray lancer (const juce::File& maison)
     {
         juce::ChildProcess p;
-        EXPECT_TRUE (p.start (arguments (maison, { "donnees" })));
+        EXPECT_TRUE (demarrer (p, arguments (maison, { "donnees" })));
         return attendre (p);
     }
 
@@ -100,8 +107,8 @@ TEST (PremierUsage, DeuxProcessusQuiDemarrentEnsembleNePerdentRien)
     const auto depart = maison / "start";
 
     juce::ChildProcess a, b;
-    ASSERT_TRUE (a.start (arguments (maison.dossier(), { "donnees", depart.getFullPathName() })));
-    ASSERT_TRUE (b.start (arguments (maison.dossier(), { "donnees", depart.getFullPathName() })));
+    ASSERT_TRUE (demarrer (a, arguments (maison.dossier(), { "donnees", depart.getFullPathName() })));
+    ASSERT_TRUE (demarrer (b, arguments (maison.dossier(), { "donnees", depart.getFullPathName() })));
     depart.create();
 
     const auto lignesA = attendre (a), lignesB = attendre (b);
@@ -118,7 +125,7 @@ TEST (PremierUsage, UnDeplacementAttendLeVerrouDUnAutreProcessus)
     remplirBanque (racines / "from/Presets");
 
     juce::ChildProcess p;
-    ASSERT_TRUE (p.start (arguments (maison.dossier(), { "tenir", tenu.getFullPathName(), libere.getFullPathName(), "300" })));
+    ASSERT_TRUE (demarrer (p, arguments (maison.dossier(), { "tenir", tenu.getFullPathName(), libere.getFullPathName(), "300" })));
 
     for (int i = 0; i < 2000 && p.isRunning() && ! tenu.exists(); ++i)
         juce::Thread::sleep (5);
