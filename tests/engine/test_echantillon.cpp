@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commun/CheminsSpeciaux.h"
 #include "commun/OutilsMoteur.h"
 
 #include <atomic>
@@ -7,9 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -171,36 +169,14 @@ TEST_F (Fixture, CheminsQuiNeMenentPasAUnFichierOrdinaire)
 
     // Opening a pipe waits for a writer for ever; the FLAC reader spins on a
     // folder; a device never ends.
-    const auto fifo = tmp / "kick.wav";
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto dossier = tmp / "dir.flac";
-    ASSERT_TRUE (dossier.createDirectory());
-    const auto prise = tmp / "sock.wav";
-    const int s = ::socket (AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE (s, 0);
-    sockaddr_un adresse {};
-    adresse.sun_family = AF_UNIX;
-    std::snprintf (adresse.sun_path, sizeof (adresse.sun_path), "%s", prise.getFullPathName().toRawUTF8());
-    ASSERT_EQ (::bind (s, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse)), 0);
-
-    struct Lien { const char* nom; juce::String cible; };
-    const Lien liens[] = { { "zero.flac", "/dev/zero" }, { "urandom.mp3", "/dev/urandom" }, { "lien.ogg", dossier.getFullPathName() },
-                           { "vers-fifo.wav", fifo.getFullPathName() }, { "casse.wav", (tmp / "absent").getFullPathName() } };
-    juce::Array<juce::File> fichiers { fifo, dossier, prise };
-    for (const auto& l : liens)
-    {
-        const auto f = tmp / l.nom;
-        ASSERT_EQ (::symlink (l.cible.toRawUTF8(), f.getFullPathName().toRawUTF8()), 0) << l.nom;
-        fichiers.add (f);
-    }
-
-    for (const auto& f : fichiers)
+    const CheminsSpeciaux speciaux (tmp.dossier());
+    ASSERT_TRUE (speciaux.tousCrees());
+    for (const auto& f : speciaux.liste())
     {
         EXPECT_FALSE (sansBlocage (f.getFileName(), [&] { return p.chargerEchantillon (f); })) << f.getFileName();
         EXPECT_EQ (p.nomEchantillon(), "bon.wav") << f.getFileName();
         EXPECT_EQ (p.generationEchantillon.load(), generation) << f.getFileName();
     }
-    ::close (s);
 
     // A link to a real file is an ordinary way to keep samples.
     const auto lien = tmp / "lien.wav";

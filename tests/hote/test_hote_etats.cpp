@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "commun/CheminsSpeciaux.h"
 #include "commun/DossierTemporaire.h"
 #include "hote/OutilsHote.h"
 
@@ -13,11 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace hote;
 
@@ -231,20 +228,11 @@ TEST_F (EtatsHostiles, TableDesEtats)
     ajouter ("deep nesting", enveloppe (etat ("", repete ("<a>", 100000) + marque)), Cas::refuse);
 
     // Sample paths that block or spin in a reader.
-    const auto fifo = tmp / "kick.wav";
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto dossier = tmp / "dir.flac";
-    ASSERT_TRUE (dossier.createDirectory());
-    const auto zero = tmp / "zero.flac";
-    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
-    const auto prise = tmp / "sock.wav";
-    const int s = ::socket (AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE (s, 0);
-    sockaddr_un adresse {};
-    adresse.sun_family = AF_UNIX;
-    std::snprintf (adresse.sun_path, sizeof (adresse.sun_path), "%s", prise.getFullPathName().toRawUTF8());
-    ASSERT_EQ (::bind (s, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse)), 0);
-    for (const auto& f : { fifo, dossier, zero, prise, juce::File ("/dev/zero") })
+    const CheminsSpeciaux speciaux (tmp.dossier());
+    ASSERT_TRUE (speciaux.tousCrees());
+    auto chemins = speciaux.liste();
+    chemins.add (juce::File ("/dev/zero"));
+    for (const auto& f : chemins)
         ajouter ("sample " + f.getFileName(), enveloppe (etat ("sample=\"" + f.getFullPathName() + "\"", marque)),
                  Cas::restaure);
 
@@ -311,7 +299,6 @@ TEST_F (EtatsHostiles, TableDesEtats)
 
     for (const auto& c : cas)
         essayer (c);
-    ::close (s);
 
     std::printf ("%d hostile states restored or refused\n", (int) cas.size());
 }
