@@ -3,7 +3,10 @@
 #include "engine/Filtres.h"
 #include "engine/MathsVecteur.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 // Three feedback delay lines behind the kick, ducked by the kick's envelope.
@@ -212,48 +215,68 @@ private:
         }
         const Quatre gBas = Quatre {} + gPasseBas, gHaut = Quatre {} + gPasseHaut;
 
-        // The high-passes run one sample behind the low-passes that feed them,
-        // so that the two steps of a sample do not wait for each other.
+        // The three lines side by side: delays, reads and loop inputs first.
+        Quatre entrees[morceau];
+        {
+            Quatre r4 { retards[0], retards[1], retards[2] };
+            const Quatre c4 { retardsCibles[0], retardsCibles[1], retardsCibles[2] };
+            const Quatre lissage = Quatre {} + lissageRetard, retour = Quatre {} + reinjection;
+            const float* l0 = lignes[0].data();
+            const float* l1 = lignes[1].data();
+            const float* l2 = lignes[2].data();
+            auto lire = [this] (const float* ligne, int32_t i) {
+                return lignesPleines || i < valides ? ligne[i] : 0.0f;
+            };
+
+            int32_t position = ecriture;
+            for (int i = 0; i < c; ++i)
+            {
+                r4 = (r4 - c4) * lissage + c4;
+                const __m128i d = _mm_cvttps_epi32 ((__m128) r4);
+                const Quatre fr = r4 - (Quatre) _mm_cvtepi32_ps (d);
+
+                const __m128i taille = _mm_set1_epi32 (longueur);
+                __m128i i1 = _mm_sub_epi32 (_mm_set1_epi32 (position), d);
+                __m128i i2 = _mm_sub_epi32 (i1, _mm_set1_epi32 (1));
+                i1 = _mm_add_epi32 (i1, _mm_and_si128 (_mm_cmplt_epi32 (i1, _mm_setzero_si128()), taille));
+                i2 = _mm_add_epi32 (i2, _mm_and_si128 (_mm_cmplt_epi32 (i2, _mm_setzero_si128()), taille));
+                alignas (16) int32_t a1[4], a2[4];
+                _mm_store_si128 ((__m128i*) a1, i1);
+                _mm_store_si128 ((__m128i*) a2, i2);
+
+                const Quatre v1 = (Quatre) _mm_set_ps (0.0f, lire (l2, a1[2]), lire (l1, a1[1]), lire (l0, a1[0]));
+                const Quatre v2 = (Quatre) _mm_set_ps (0.0f, lire (l2, a2[2]), lire (l1, a2[1]), lire (l0, a2[0]));
+                const Quatre r = v1 + (v2 - v1) * fr;
+
+                float somme3 = 0.0f;
+                somme3 += r[0];
+                somme3 += r[1];
+                somme3 += r[2];
+                somme[i] = somme3;
+                entrees[i] = r * retour + x[i];
+
+                if (++position >= longueur)
+                    position = 0;
+            }
+            for (int j = 0; j < nombreLignes; ++j)
+                retards[j] = r4[j];
+        }
+
+        // Then the filters, the high-passes one sample behind the low-passes
+        // that feed them, so that the two steps do not wait for each other.
+        Quatre sortiesH[morceau];
         Quatre passeBas {};
-        int32_t position = ecriture;
         for (int i = 0; i <= c; ++i)
         {
             if (i > 0)
-            {
-                const Quatre hp = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
-                for (int j = 0; j < nombreLignes; ++j)
-                    h[j][i - 1] = hp[j];
-            }
-            if (i == c)
-                break;
-
-            float s = 0.0f;
-            Quatre entree {};
-            for (int j = 0; j < nombreLignes; ++j)
-            {
-                const float* ligne = lignes[j].data();
-                retards[j] = (retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j];
-                const int32_t d = (int32_t) retards[j];
-                const float fr = retards[j] - (float) d;
-
-                int32_t i1 = position - d;
-                int32_t i2 = i1 - 1;
-                if (i1 < 0) i1 += longueur;
-                if (i2 < 0) i2 += longueur;
-
-                const float v1 = lignesPleines || i1 < valides ? ligne[i1] : 0.0f;
-                const float v2 = lignesPleines || i2 < valides ? ligne[i2] : 0.0f;
-                const float r = v1 + (v2 - v1) * fr;
-                s += r;
-                entree[j] = r * reinjection + x[i];
-            }
-
-            passeBas = traiterTpt4 (bas1, bas2, gBas, entree).lp;
-            somme[i] = s;
-
-            if (++position >= longueur)
-                position = 0;
+                sortiesH[i - 1] = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
+            if (i < c)
+                passeBas = traiterTpt4 (bas1, bas2, gBas, entrees[i]).lp;
         }
+        for (int i = 0; i < c; ++i)
+            for (int j = 0; j < nombreLignes; ++j)
+                h[j][i] = sortiesH[i][j];
+        const int32_t position = (int32_t) ((ecriture + c) % longueur);
 
         for (int j = 0; j < nombreLignes; ++j)
         {
@@ -261,21 +284,45 @@ private:
             etatsPasseHaut[j] = { haut1[j], haut2[j] };
         }
 
+        // All three lines' values in one array, four at a time: h x drive,
+        // tanh, / drive.
         bool nul = true;
+        float t[nombreLignes * morceau];
+        const int total = nombreLignes * c;
+        for (int j = 0; j < nombreLignes; ++j)
+            std::copy_n (h[j], c, t + j * c);
+        const Quatre d4 = Quatre {} + drive;
+        for (int k = 0; k + 4 <= total; k += 4)
+        {
+            Quatre v;
+            std::memcpy (&v, t + k, sizeof (v));
+            v *= d4;
+            std::memcpy (t + k, &v, sizeof (v));
+        }
+        for (int k = total & ~3; k < total; ++k)
+            t[k] *= drive;
+        vecteur::tanh (t, t, total);
+        for (int k = 0; k + 4 <= total; k += 4)
+        {
+            Quatre v;
+            std::memcpy (&v, t + k, sizeof (v));
+            v /= d4;
+            std::memcpy (t + k, &v, sizeof (v));
+        }
+        for (int k = total & ~3; k < total; ++k)
+            t[k] /= drive;
+
         for (int j = 0; j < nombreLignes; ++j)
         {
-            float t[morceau];
-            for (int i = 0; i < c; ++i)
-                t[i] = h[j][i] * drive;
-            vecteur::tanh (t, t, c);
-
             float* ligne = lignes[j].data();
+            const float* valeurs = t + j * c;
             int32_t p = ecriture;
             for (int i = 0; i < c; ++i)
             {
                 // tanh(0) is 0: silence stays exactly silent
-                ligne[p] = h[j][i] == 0.0f ? 0.0f : t[i] / drive;
-                nul = nul && ligne[p] == 0.0f;
+                const float v = h[j][i] == 0.0f ? 0.0f : valeurs[i];
+                ligne[p] = v;
+                nul = nul && v == 0.0f;
                 if (++p >= longueur)
                     p = 0;
             }

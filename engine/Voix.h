@@ -333,9 +333,13 @@ private:
             return;
         }
 
+        // At level 0 the sine only ever multiplies 0.
         float y[morceau];
-        vecteur::sinus (y, arguments, m);
-        if (saturationActive)
+        if (niveau == 0.0f)
+            std::fill_n (y, m, 0.0f);
+        else
+            vecteur::sinus (y, arguments, m);
+        if (saturationActive && niveau != 0.0f)
         {
             for (int i = 0; i < m; ++i)
                 y[i] *= facteurSaturation;
@@ -441,13 +445,20 @@ private:
             return;
         }
 
-        double arguments[morceau];
-        for (int i = 0; i < m; ++i)
-            arguments[i] = 2.0 * juce::MathConstants<double>::pi * (octaveBas ? phasesSub[i] * 0.5 : phasesSub[i]);
-
+        // At level 0 the sine only ever multiplies 0.
         float y[morceau];
-        vecteur::sinus (y, arguments, m);
-        if (driveActif)
+        if (niveau == 0.0f)
+        {
+            std::fill_n (y, m, 0.0f);
+        }
+        else
+        {
+            double arguments[morceau];
+            for (int i = 0; i < m; ++i)
+                arguments[i] = 2.0 * juce::MathConstants<double>::pi * (octaveBas ? phasesSub[i] * 0.5 : phasesSub[i]);
+            vecteur::sinus (y, arguments, m);
+        }
+        if (driveActif && niveau != 0.0f)
         {
             for (int i = 0; i < m; ++i)
                 y[i] *= facteurDrive;
@@ -464,7 +475,8 @@ private:
             attaque[enAttaque] = juce::MathConstants<double>::pi * (compteur + enAttaque) / dureeAttaque;
             ++enAttaque;
         }
-        vecteur::cosinus (attaque, attaque, enAttaque);
+        if (niveau != 0.0f)
+            vecteur::cosinus (attaque, attaque, enAttaque);
 
         for (int i = 0; i < m; ++i)
         {
