@@ -206,27 +206,33 @@ private:
         // The tone low-pass and the DC blocker in two lanes, the blocker one
         // sample behind.
         Quatre s1 { etatTon.s1, etatContinu.s1 }, s2 { etatTon.s2, etatContinu.s2 };
-        const Quatre gains { gTon, gContinu };
-        float ton = 0.0f;
+        const Quatre gains { gTon, gContinu, gTon, gContinu };
+        Quatre ton {};
         for (int i = 0; i <= m; ++i)
         {
-            const Quatre entree { i < m ? y[i] : 0.0f, ton };
-            Quatre n1 = s1, n2 = s2;
-            const auto r = traiterTpt4 (n1, n2, gains, entree);
-            if (i < m)
+            // [y of this sample, the low-pass of the previous one], by a shuffle
+            const Quatre entree = __builtin_shuffle (Quatre {} + (i < m ? y[i] : 0.0f), ton, Quatrei { 0, 4, 0, 4 });
+            SortiesTpt4 r;
+            if (i > 0 && i < m)
             {
-                s1[0] = n1[0];
-                s2[0] = n2[0];
+                r = traiterTpt4 (s1, s2, gains, entree);
+            }
+            else
+            {
+                // The first and the last step run one of the two filters.
+                const Quatrei actif { i < m ? -1 : 0, i > 0 ? -1 : 0 };
+                Quatre n1 = s1, n2 = s2;
+                r = traiterTpt4 (n1, n2, gains, entree);
+                s1 = actif ? n1 : s1;
+                s2 = actif ? n2 : s2;
             }
             if (i > 0)
             {
-                s1[1] = n1[1];
-                s2[1] = n2[1];
                 const float sortie = r.hp[1];
                 const float sec = x[i - 1];
                 x[i - 1] = sec + (sortie * gainSortie - sec) * melange;
             }
-            ton = r.lp[0];
+            ton = r.lp;
         }
         etatTon = { s1[0], s2[0] };
         etatContinu = { s1[1], s2[1] };

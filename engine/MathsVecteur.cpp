@@ -64,6 +64,11 @@ void puissanceDix (float* y, const float* x, int n) noexcept
     });
 }
 
+void puissanceDixSimple (float* y, const float* x, int n) noexcept
+{
+    parQuatre (y, x, n, [] (__m128 v) { return Sleef_exp10f4_u10 (v); });
+}
+
 void log10 (float* y, const float* x, int n) noexcept
 {
     parQuatre (y, x, n, [] (__m128 v) { return Sleef_log10f4_u10 (v); });

@@ -13,6 +13,9 @@ void tanh (float* y, const float* x, int n) noexcept;
 // y = 10^x, computed in double.
 void puissanceDix (float* y, const float* x, int n) noexcept;
 
+// y = 10^x in float, where a 1-ulp gain is enough (a compressor's gain).
+void puissanceDixSimple (float* y, const float* x, int n) noexcept;
+
 // y = log10 (x).
 void log10 (float* y, const float* x, int n) noexcept;
 

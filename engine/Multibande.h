@@ -136,12 +136,17 @@ private:
 
         Quatre e { enveloppes[0], enveloppes[1], enveloppes[2] };
         const Quatre attaque = Quatre {} + coefAttaque, relache = Quatre {} + coefRelache;
-        float bas[morceau];
+        const Quatre zero {};
+        float bas = 0.0f;
+        Quatre signaux[morceau], suivis[morceau];
 
         for (int t = 0; t < m + 3; ++t)
         {
-            const Quatre entreeV { t < m ? x[t] : 0.0f, sv.lp[0], sv.hp[0], sv.lp[1] };
-            const Quatre entreeW { sv.hp[2], sw.lp[0], sw.hp[0] };
+            // Lanes moved from one step to the next by shuffles, not through memory.
+            const Quatre lpHp = __builtin_shuffle (sv.lp, sv.hp, Quatrei { 0, 4, 1, 5 });
+            const Quatre entreeV = __builtin_shuffle (Quatre {} + (t < m ? x[t] : 0.0f), lpHp, Quatrei { 0, 4, 5, 6 });
+            const Quatre entreeW = __builtin_shuffle (sv.hp, __builtin_shuffle (sw.lp, sw.hp, Quatrei { 0, 4, 1, 5 }),
+                                                      Quatrei { 2, 4, 5, 5 });
 
             if (t >= 3 && t < m)
             {
@@ -165,22 +170,27 @@ private:
                 sw = nw;
             }
 
-            if (t >= 2 && t < m + 2)
-                bas[t - 2] = entreeV[3] - 2.828427f * sv.bp[3];
-
             if (t >= 3)
             {
-                const int i = t - 3;
-                const Quatre s { bas[i], sw.lp[1], sw.hp[2] };
-                const Quatre a = s < 0.0f ? -s : s;
+                // The low band of sample t - 3 came out of the all-pass last step.
+                const Quatre s = __builtin_shuffle (Quatre {} + bas, __builtin_shuffle (sw.lp, sw.hp, Quatrei { 1, 6, 1, 6 }),
+                                                    Quatrei { 0, 4, 5, 7 });
+                const Quatre a = s < zero ? -s : s;
                 e = (e - a) * (a > e ? attaque : relache) + a;
-                for (int k = 0; k < 3; ++k)
-                {
-                    sortie[k][i] = s[k];
-                    env[k][i] = e[k];
-                }
+                signaux[t - 3] = s;
+                suivis[t - 3] = e;
             }
+
+            if (t >= 2 && t < m + 2)
+                bas = entreeV[3] - 2.828427f * sv.bp[3];
         }
+
+        for (int i = 0; i < m; ++i)
+            for (int k = 0; k < 3; ++k)
+            {
+                sortie[k][i] = signaux[i][k];
+                env[k][i] = suivis[i][k];
+            }
 
         etatsBas[0] = etatsReste[0] = { v1[0], v2[0] };
         etatsBas[1] = { v1[1], v2[1] };
@@ -240,7 +250,7 @@ private:
                 g[i] = r / 20.0f;
             }
             float gain[morceau];
-            vecteur::puissanceDix (gain, g, m);
+            vecteur::puissanceDixSimple (gain, g, m);
 
             for (int i = 0; i < m; ++i)
                 if (! (env[i] < seuilsIgnorer[b]))
