@@ -178,19 +178,10 @@ struct TableForme
     template <typename Courbe>
     void construire (Courbe&& courbe, double debutGrille, double finGrille, bool estPeriodique) noexcept
     {
-        debut = debutGrille;
-        etendue = finGrille - debutGrille;
-        pas = etendue / intervalles;
-        inversePas = 1.0 / pas;
-        periodique = estPeriodique ? 1 : 0;
-
-        for (int i = 0; i <= intervalles; ++i)
-            valeurs[i] = courbe ((float) (debut + i * pas));
-
-        if (periodique != 0)
-            valeurs[intervalles] = valeurs[0];
-
-        integrer();
+        construireEnBloc ([&courbe] (float* v, int n) {
+            for (int i = 0; i < n; ++i)
+                v[i] = courbe (v[i]);
+        }, debutGrille, finGrille, estPeriodique);
     }
 
     // The same from a function that shapes the whole array of abscissae in place.

@@ -35,6 +35,29 @@ inline float avancerFonduFin (int32_t& compteurFondu, double taux, bool& enJeu) 
     return fondu;
 }
 
+// A voice's sine over a stretch of phases (in radians), through
+// tanh (y x facteur) x norme when its saturation is on. At level 0 it is 0: the
+// sine would only ever multiply 0.
+inline void sinusSature (float* y, const double* arguments, int m, float niveau, bool sature, float facteur,
+                         float norme) noexcept
+{
+    if (niveau == 0.0f)
+    {
+        std::fill_n (y, m, 0.0f);
+        return;
+    }
+
+    vecteur::sinus (y, arguments, m);
+    if (sature)
+    {
+        for (int i = 0; i < m; ++i)
+            y[i] *= facteur;
+        vecteur::tanh (y, y, m);
+        for (int i = 0; i < m; ++i)
+            y[i] *= norme;
+    }
+}
+
 struct VoixClic
 {
     enum Type { tick = 0, bruit = 1, blip = 2 };
@@ -333,20 +356,8 @@ private:
             return;
         }
 
-        // At level 0 the sine only ever multiplies 0.
         float y[morceau];
-        if (niveau == 0.0f)
-            std::fill_n (y, m, 0.0f);
-        else
-            vecteur::sinus (y, arguments, m);
-        if (saturationActive && niveau != 0.0f)
-        {
-            for (int i = 0; i < m; ++i)
-                y[i] *= facteurSaturation;
-            vecteur::tanh (y, y, m);
-            for (int i = 0; i < m; ++i)
-                y[i] *= normeSaturation;
-        }
+        sinusSature (y, arguments, m, niveau, saturationActive, facteurSaturation, normeSaturation);
 
         for (int i = 0; i < m; ++i)
         {
@@ -445,27 +456,11 @@ private:
             return;
         }
 
-        // At level 0 the sine only ever multiplies 0.
+        double arguments[morceau];
+        for (int i = 0; i < m; ++i)
+            arguments[i] = 2.0 * juce::MathConstants<double>::pi * (octaveBas ? phasesSub[i] * 0.5 : phasesSub[i]);
         float y[morceau];
-        if (niveau == 0.0f)
-        {
-            std::fill_n (y, m, 0.0f);
-        }
-        else
-        {
-            double arguments[morceau];
-            for (int i = 0; i < m; ++i)
-                arguments[i] = 2.0 * juce::MathConstants<double>::pi * (octaveBas ? phasesSub[i] * 0.5 : phasesSub[i]);
-            vecteur::sinus (y, arguments, m);
-        }
-        if (driveActif && niveau != 0.0f)
-        {
-            for (int i = 0; i < m; ++i)
-                y[i] *= facteurDrive;
-            vecteur::tanh (y, y, m);
-            for (int i = 0; i < m; ++i)
-                y[i] *= normeDrive;
-        }
+        sinusSature (y, arguments, m, niveau, driveActif, facteurDrive, normeDrive);
 
         // The raised-cosine attack, while it lasts.
         double attaque[morceau];
