@@ -19,7 +19,7 @@ work=${OVRANT_BASE_DIR:-/tmp/ovrant-base-$base}
 rm -rf "$work/src"
 mkdir -p "$work/src"
 git archive "$base" | tar -x -C "$work/src"
-cp bench/*.cpp bench/*.h "$work/src/bench/"
+cp bench/bench_moteur.cpp bench/rendus_moteur.cpp bench/Cas.h "$work/src/bench/"
 OVRANT_JOBS=$jobs "$work/src/scripts/build" "$work/build" Release bench_moteur rendus_moteur >"$work/build.log"
 OVRANT_JOBS=$jobs ./scripts/build build/release Release bench_moteur rendus_moteur >"$work/build-tree.log"
 
