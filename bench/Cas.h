@@ -43,7 +43,7 @@ struct Cas
 inline void caractereAutomatise (OvrantAudioProcessor& p, int position, juce::MidiBuffer&)
 {
     const double t = position / 48000.0;
-    p.parametres.getParameter ("distChar")->setValue ((float) (0.5 + 0.4 * std::sin (juce::MathConstants<double>::pi * t)));
+    p.parametres.getParameter ("distChar")->setValueNotifyingHost ((float) (0.5 + 0.4 * std::sin (juce::MathConstants<double>::pi * t)));
 }
 
 // Controller 123 every 250 ms, 60 ms after a note: every other kick is faded out.

@@ -145,7 +145,7 @@ std::vector<cas::Cas> construireRendus()
                               return;
                           const auto& params = p.getParameters();
                           for (int k = 0; k < 6; ++k)
-                              params[(int) (alea() % (unsigned) params.size())]->setValue ((float) (alea() % 1001) / 1000.0f);
+                              params[(int) (alea() % (unsigned) params.size())]->setValueNotifyingHost ((float) (alea() % 1001) / 1000.0f);
                       } });
     return liste;
 }
