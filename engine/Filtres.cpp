@@ -181,10 +181,10 @@ void construireCourbe (TableForme& table, int courbe, float caractere) noexcept
                 float* haut = v + milieu;
                 const int m = n - milieu;
                 float d[TableForme::intervalles / 2 + 1];
-                vecteur::puissance (d, haut, k, m);
+                vecteur::puissanceSimple (d, haut, k, m);
                 for (int i = 0; i < m; ++i)
                     d[i] += 1.0f;
-                vecteur::puissance (d, d, 1.0f / k, m);
+                vecteur::puissanceSimple (d, d, 1.0f / k, m);
                 for (int i = 0; i < m; ++i)
                     haut[i] = haut[i] / d[i];
                 for (int i = 1; i <= milieu; ++i)

@@ -100,6 +100,13 @@ void OvrantAudioProcessor::lireParametres (Bloc& bloc, int bande)
     if (active (distOn) && distorsion.courbe == courbeTape)
         distorsion.actualiserTable();
 
+    // Fold's slope magnifies the last bit of any tanh before it: while Fold is
+    // the chosen curve, those tanh round as std::tanh (whether the distortion
+    // is on or not, so that switching it changes nothing before it).
+    const bool fold = distorsion.courbe == courbeFold;
+    voixKick.tanhExacte = voixSub.tanhExacte = fold;
+    rumble.tanhExacte = fold && (int) valeur (distPos) >= 1;
+
     const float bandesMb[3][3] = { { valeur (mbLowThr), valeur (mbLowRatio), valeur (mbLowGain) },
                                    { valeur (mbMidThr), valeur (mbMidRatio), valeur (mbMidGain) },
                                    { valeur (mbHighThr), valeur (mbHighRatio), valeur (mbHighGain) } };

@@ -31,6 +31,7 @@ struct Rumble
     float coefSuivi = 0.0f;
     float suiviKick = 0.0f;
     float niveau = 0.0f;
+    bool tanhExacte = false; // the lines' tanh rounds as std::tanh
     DernieresValeurs<6> derniersReglages;
 
     // Allocates: called from prepareToPlay only.
@@ -301,7 +302,10 @@ private:
         }
         for (int k = total & ~3; k < total; ++k)
             t[k] *= drive;
-        vecteur::tanh (t, t, total);
+        if (tanhExacte)
+            vecteur::tanhExacte (t, t, total);
+        else
+            vecteur::tanh (t, t, total);
         for (int k = 0; k + 4 <= total; k += 4)
         {
             Quatre v;

@@ -36,10 +36,11 @@ inline float avancerFonduFin (int32_t& compteurFondu, double taux, bool& enJeu) 
 }
 
 // A voice's sine over a stretch of phases (in radians), through
-// tanh (y x facteur) x norme when its saturation is on. At level 0 it is 0: the
-// sine would only ever multiply 0.
+// tanh (y x facteur) x norme when its saturation is on, that tanh rounded as
+// std::tanh when exacte. At level 0 it is 0: the sine would only ever
+// multiply 0.
 inline void sinusSature (float* y, const double* arguments, int m, float niveau, bool sature, float facteur,
-                         float norme) noexcept
+                         float norme, bool exacte) noexcept
 {
     if (niveau == 0.0f)
     {
@@ -52,7 +53,10 @@ inline void sinusSature (float* y, const double* arguments, int m, float niveau,
     {
         for (int i = 0; i < m; ++i)
             y[i] *= facteur;
-        vecteur::tanh (y, y, m);
+        if (exacte)
+            vecteur::tanhExacte (y, y, m);
+        else
+            vecteur::tanh (y, y, m);
         for (int i = 0; i < m; ++i)
             y[i] *= norme;
     }
@@ -244,6 +248,7 @@ struct VoixKick
     bool enMarche = false;
     bool parite = false;
     bool saturationActive = false;
+    bool tanhExacte = false; // the saturation rounds as std::tanh
     DernieresValeurs<9> derniersReglages;
 
     void preparer (double t) noexcept { taux = t; arreter(); }
@@ -357,7 +362,7 @@ private:
         }
 
         float y[morceau];
-        sinusSature (y, arguments, m, niveau, saturationActive, facteurSaturation, normeSaturation);
+        sinusSature (y, arguments, m, niveau, saturationActive, facteurSaturation, normeSaturation, tanhExacte);
 
         for (int i = 0; i < m; ++i)
         {
@@ -395,6 +400,7 @@ struct VoixSub
     float gainVelocite = 1.0f;
     bool actif = false;
     bool driveActif = false;
+    bool tanhExacte = false; // the drive rounds as std::tanh
     bool octaveBas = false;
     DernieresValeurs<7> derniersReglages;
 
@@ -460,7 +466,7 @@ private:
         for (int i = 0; i < m; ++i)
             arguments[i] = 2.0 * juce::MathConstants<double>::pi * (octaveBas ? phasesSub[i] * 0.5 : phasesSub[i]);
         float y[morceau];
-        sinusSature (y, arguments, m, niveau, driveActif, facteurDrive, normeDrive);
+        sinusSature (y, arguments, m, niveau, driveActif, facteurDrive, normeDrive, tanhExacte);
 
         // The raised-cosine attack, while it lasts.
         double attaque[morceau];
