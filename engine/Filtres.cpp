@@ -113,53 +113,6 @@ void TableForme::integrer() noexcept
         primitives[i + 1] = primitives[i] + ((double) valeurs[i] + (double) valeurs[i + 1]) * pas / 2.0;
 }
 
-float TableForme::valeur (float x) const noexcept
-{
-    double t = (double) x - debut;
-
-    if (periodique != 0)
-        t = t - etendue * std::floor (t / etendue);
-
-    // Written so that a NaN input also takes the first point instead of
-    // indexing outside the grid.
-    if (! (t > 0.0))
-        return valeurs[0];
-
-    if (t >= etendue)
-        return valeurs[intervalles];
-
-    const double u = t * inversePas;
-    const int i = std::min ((int) u, intervalles - 1);
-    const float fr = (float) (u - i);
-    return valeurs[i] + (valeurs[i + 1] - valeurs[i]) * fr;
-}
-
-double TableForme::primitive (float x) const noexcept
-{
-    double t = (double) x - debut;
-    double p = 0.0;
-
-    if (periodique != 0)
-    {
-        p = std::floor (t / etendue);
-        t = t - etendue * p;
-    }
-
-    const double base = primitives[intervalles] * p;
-
-    if (! (t > 0.0))
-        return (double) valeurs[0] * t + base;
-
-    if (t >= etendue)
-        return (double) valeurs[intervalles] * (t - etendue) + primitives[intervalles] + base;
-
-    const double u = t * inversePas;
-    const int i = std::min ((int) u, intervalles - 1);
-    const double fr = u - i;
-    return primitives[i] + base
-         + ((double) valeurs[i] + ((double) valeurs[i + 1] - (double) valeurs[i]) * fr / 2.0) * (fr * pas);
-}
-
 void construireCourbe (TableForme& table, int courbe, float caractere) noexcept
 {
     switch (courbe)

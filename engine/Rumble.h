@@ -203,7 +203,6 @@ private:
     void traiterMorceau (const float* x, const float* enveloppeKick, float* mouille, int c) noexcept
     {
         const int32_t longueur = (int32_t) lignes[0].size();
-        float h[nombreLignes][morceau];
         float somme[morceau];
 
         Quatre bas1 {}, bas2 {}, haut1 {}, haut2 {};
@@ -216,8 +215,11 @@ private:
         }
         const Quatre gBas = Quatre {} + gPasseBas, gHaut = Quatre {} + gPasseHaut;
 
-        // The three lines side by side: delays, reads and loop inputs first.
-        Quatre entrees[morceau];
+        // The three lines side by side: delays, reads and loop inputs, then
+        // the filters, in one loop whose steps overlap. The high-passes run
+        // one sample behind the low-passes that feed them, so that the two
+        // filter steps of an iteration do not wait for each other.
+        Quatre sortiesH[morceau];
         {
             Quatre r4 { retards[0], retards[1], retards[2] };
             const Quatre c4 { retardsCibles[0], retardsCibles[1], retardsCibles[2] };
@@ -229,6 +231,7 @@ private:
                 return lignesPleines || i < valides ? ligne[i] : 0.0f;
             };
 
+            Quatre passeBas {};
             int32_t position = ecriture;
             for (int i = 0; i < c; ++i)
             {
@@ -254,29 +257,19 @@ private:
                 somme3 += r[1];
                 somme3 += r[2];
                 somme[i] = somme3;
-                entrees[i] = r * retour + x[i];
+
+                if (i > 0)
+                    sortiesH[i - 1] = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
+                passeBas = traiterTpt4 (bas1, bas2, gBas, r * retour + x[i]).lp;
 
                 if (++position >= longueur)
                     position = 0;
             }
+            sortiesH[c - 1] = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
             for (int j = 0; j < nombreLignes; ++j)
                 retards[j] = r4[j];
         }
 
-        // Then the filters, the high-passes one sample behind the low-passes
-        // that feed them, so that the two steps do not wait for each other.
-        Quatre sortiesH[morceau];
-        Quatre passeBas {};
-        for (int i = 0; i <= c; ++i)
-        {
-            if (i > 0)
-                sortiesH[i - 1] = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
-            if (i < c)
-                passeBas = traiterTpt4 (bas1, bas2, gBas, entrees[i]).lp;
-        }
-        for (int i = 0; i < c; ++i)
-            for (int j = 0; j < nombreLignes; ++j)
-                h[j][i] = sortiesH[i][j];
         const int32_t position = (int32_t) ((ecriture + c) % longueur);
 
         for (int j = 0; j < nombreLignes; ++j)
@@ -290,18 +283,10 @@ private:
         bool nul = true;
         float t[nombreLignes * morceau];
         const int total = nombreLignes * c;
-        for (int j = 0; j < nombreLignes; ++j)
-            std::copy_n (h[j], c, t + j * c);
+        for (int i = 0; i < c; ++i)
+            for (int j = 0; j < nombreLignes; ++j)
+                t[j * c + i] = sortiesH[i][j] * drive;
         const Quatre d4 = Quatre {} + drive;
-        for (int k = 0; k + 4 <= total; k += 4)
-        {
-            Quatre v;
-            std::memcpy (&v, t + k, sizeof (v));
-            v *= d4;
-            std::memcpy (t + k, &v, sizeof (v));
-        }
-        for (int k = total & ~3; k < total; ++k)
-            t[k] *= drive;
         if (tanhExacte)
             vecteur::tanhExacte (t, t, total);
         else
@@ -324,7 +309,7 @@ private:
             for (int i = 0; i < c; ++i)
             {
                 // tanh(0) is 0: silence stays exactly silent
-                const float v = h[j][i] == 0.0f ? 0.0f : valeurs[i];
+                const float v = sortiesH[i][j] == 0.0f ? 0.0f : valeurs[i];
                 ligne[p] = v;
                 nul = nul && v == 0.0f;
                 if (++p >= longueur)
