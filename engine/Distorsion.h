@@ -147,6 +147,53 @@ private:
             enveloppe = (enveloppe - 0.0f) * (0.0f > enveloppe ? coefAttaque : coefRelache) + 0.0f;
     }
 
+    // The three filters after the Tape curve, each with its voicing mix, in
+    // the lanes of one step, each one sample behind the one that feeds it:
+    // [emphasis (t), bump (t - 1), band limit (t - 2)]. Each lane computes
+    // exactly what FiltreSvf::traiter computes.
+    void filtresApresTape (float* y, int m) noexcept
+    {
+        FiltreSvf* filtres[3] = { &postAccent, &bosseGrave, &passeBasBande };
+        Quatre a1 {}, a2 {}, a3 {}, m0 {}, m1 {}, m2 {}, c1 {}, c2 {};
+        for (int j = 0; j < 3; ++j)
+        {
+            const auto& f = *filtres[j];
+            a1[j] = f.a1; a2[j] = f.a2; a3[j] = f.a3;
+            m0[j] = f.m0; m1[j] = f.m1; m2[j] = f.m2;
+            c1[j] = f.ic1eq; c2[j] = f.ic2eq;
+        }
+        const Quatre v = Quatre {} + voicing;
+        Quatre sortie {};
+        for (int t = 0; t < m + 2; ++t)
+        {
+            const Quatre entree = __builtin_shuffle (Quatre {} + (t < m ? y[t] : 0.0f), sortie, Quatrei { 0, 4, 5, 6 });
+            const Quatre w3 = entree - c2;
+            const Quatre w1 = a1 * c1 + a2 * w3;
+            const Quatre w2 = c2 + a2 * c1 + a3 * w3;
+            const Quatre n1 = 2.0f * w1 - c1, n2 = 2.0f * w2 - c2;
+            sortie = entree + ((m0 * entree + m1 * w1 + m2 * w2) - entree) * v;
+            if (t >= 2 && t < m)
+            {
+                c1 = n1;
+                c2 = n2;
+            }
+            else
+            {
+                // Filling and draining: a lane outside the stretch keeps its state.
+                const Quatrei actif { t < m ? -1 : 0, t >= 1 && t <= m ? -1 : 0, t >= 2 ? -1 : 0, 0 };
+                c1 = actif ? n1 : c1;
+                c2 = actif ? n2 : c2;
+            }
+            if (t >= 2)
+                y[t - 2] = sortie[2];
+        }
+        for (int j = 0; j < 3; ++j)
+        {
+            filtres[j]->ic1eq = c1[j];
+            filtres[j]->ic2eq = c2[j];
+        }
+    }
+
     void traiterMorceau (float* x, int m) noexcept
     {
         const bool tape = courbe == courbeTape;
@@ -195,13 +242,7 @@ private:
         }
 
         if (tape)
-            for (int i = 0; i < m; ++i)
-            {
-                float v = y[i];
-                v = v + (postAccent.traiter (v) - v) * voicing;
-                v = v + (bosseGrave.traiter (v) - v) * voicing;
-                y[i] = v + (passeBasBande.traiter (v) - v) * voicing;
-            }
+            filtresApresTape (y, m);
 
         // The tone low-pass and the DC blocker in two lanes, the blocker one
         // sample behind.
