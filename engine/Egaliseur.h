@@ -61,8 +61,34 @@ struct Egaliseur
         return x;
     }
 
-    // Sample after sample through the active bands: while one band waits for
-    // its own state, the next sample can already enter the bands before it.
+    static constexpr int tailleMax = 256;
+
+    // N bands in a row over a stretch in double, their states in registers.
+    template <int N>
+    static void bandes (const CoefficientsBiquad* c, Etat* etats, double* y, int m) noexcept
+    {
+        Etat e[N];
+        for (int k = 0; k < N; ++k)
+            e[k] = etats[k];
+        for (int i = 0; i < m; ++i)
+        {
+            double v = y[i];
+            for (int k = 0; k < N; ++k)
+            {
+                const double sortie = c[k].b0 * v + e[k].s1;
+                e[k].s1 = c[k].b1 * v - c[k].a1 * sortie + e[k].s2;
+                e[k].s2 = c[k].b2 * v - c[k].a2 * sortie;
+                v = sortie;
+            }
+            y[i] = v;
+        }
+        for (int k = 0; k < N; ++k)
+            etats[k] = e[k];
+    }
+
+    // Sample after sample through up to four active bands: while one band
+    // waits for its own state, the next sample can already enter the bands
+    // before it.
     void traiterBloc (float* x, int n) noexcept
     {
         int liste[nombreBandes];
@@ -81,17 +107,27 @@ struct Egaliseur
             e[k] = etats[liste[k]];
         }
 
-        for (int i = 0; i < n; ++i)
+        // Up to four bands over the whole stretch, then the next four: their
+        // states then stay in registers. The stretch passes between the two
+        // groups in double, so each sample meets the same arithmetic.
+        double y[tailleMax];
+        for (int debut = 0; debut < n; debut += tailleMax)
         {
-            double y = x[i];
-            for (int k = 0; k < nombre; ++k)
+            const int m = std::min (tailleMax, n - debut);
+            for (int i = 0; i < m; ++i)
+                y[i] = x[debut + i];
+            for (int groupe = 0; groupe < nombre; groupe += 4)
             {
-                const double sortie = c[k].b0 * y + e[k].s1;
-                e[k].s1 = c[k].b1 * y - c[k].a1 * sortie + e[k].s2;
-                e[k].s2 = c[k].b2 * y - c[k].a2 * sortie;
-                y = sortie;
+                switch (std::min (4, nombre - groupe))
+                {
+                    case 4: bandes<4> (c + groupe, e + groupe, y, m); break;
+                    case 3: bandes<3> (c + groupe, e + groupe, y, m); break;
+                    case 2: bandes<2> (c + groupe, e + groupe, y, m); break;
+                    default: bandes<1> (c + groupe, e + groupe, y, m); break;
+                }
             }
-            x[i] = (float) y;
+            for (int i = 0; i < m; ++i)
+                x[debut + i] = (float) y[i];
         }
 
         for (int k = 0; k < nombre; ++k)
