@@ -56,12 +56,17 @@ namespace
 {
 typedef float F4 __attribute__ ((vector_size (16)));
 typedef int32_t I4 __attribute__ ((vector_size (16)));
+typedef uint32_t U4 __attribute__ ((vector_size (16)));
 
 #define EN_LIGNE inline __attribute__ ((always_inline))
 
 EN_LIGNE I4 bits (F4 v) noexcept { return (I4) v; }
 EN_LIGNE F4 flottant (I4 i) noexcept { return (F4) i; }
 EN_LIGNE F4 choisir (I4 masque, F4 oui, F4 non) noexcept { return masque ? oui : non; }
+
+// Integer steps that wrap: lanes that are thrown away may overflow.
+EN_LIGNE I4 plus (I4 a, I4 b) noexcept { return (I4) ((U4) a + (U4) b); }
+EN_LIGNE I4 exposantDe (I4 k) noexcept { return (I4) ((U4) k << 23); }
 
 // exp (a) - 1, step for step as the C library's float expm1 computes it, for
 // the arguments tanh gives it: -2|x| below 1, where k is 0 to -3, and 2|x|
@@ -92,11 +97,11 @@ EN_LIGNE F4 expm1Tanh (F4 a) noexcept
     e = xr * (e - c) - c;
     e -= hxs;
     const F4 siMoinsUn = 0.5f * (xr - e) - 0.5f;
-    const I4 exposant = k << 23;
-    const F4 loin = flottant (bits (un - (e - xr)) + exposant) - un;
-    const F4 deuxMoinsK = flottant ((0x7f - k) << 23);
-    const F4 moyen = flottant (bits ((un - deuxMoinsK) - (e - xr)) + exposant);
-    const F4 grand = flottant (bits ((xr - (e + deuxMoinsK)) + un) + exposant);
+    const I4 exposant = exposantDe (k);
+    const F4 loin = flottant (plus (bits (un - (e - xr)), exposant)) - un;
+    const F4 deuxMoinsK = flottant (exposantDe (0x7f - k));
+    const F4 moyen = flottant (plus (bits ((un - deuxMoinsK) - (e - xr)), exposant));
+    const F4 grand = flottant (plus (bits ((xr - (e + deuxMoinsK)) + un), exposant));
 
     F4 r = choisir (k < 23, moyen, grand);
     r = choisir ((k <= -2) | (k > 56), loin, r);
@@ -110,7 +115,9 @@ EN_LIGNE F4 expm1Tanh (F4 a) noexcept
 EN_LIGNE F4 tanhQuatre (F4 x) noexcept
 {
     const I4 ix = bits (x) & 0x7fffffff;
-    const F4 ax = flottant (ix);
+    // Lanes at 22 or more give 1 below; their argument is bounded so that
+    // the reduction's conversion to integer stays in range.
+    const F4 ax = choisir (ix >= 0x41b00000, F4 {} + 22.0f, flottant (ix));
     const I4 haut = ix >= 0x3f800000;
     const F4 t = expm1Tanh (choisir (haut, 2.0f * ax, -2.0f * ax));
     const F4 q = choisir (haut, F4 {} + 2.0f, -t) / (t + 2.0f);
