@@ -1,9 +1,28 @@
 #include "look/TraceGraphe.h"
+#include "look/DessinDirect.h"
 #include "look/Peintres.h"
 #include "look/Theme.h"
 
 namespace graphes
 {
+    namespace
+    {
+        // What an opaque paint leaves in ARGB, with every pixel made opaque: the
+        // same colours as the same paint into RGB.
+        void rendreOpaque (juce::Image& image)
+        {
+            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                auto* ligne = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+
+                for (int x = 0; x < image.getWidth(); ++x)
+                    ligne[x].setAlpha (0xff);
+            }
+        }
+    }
+
     juce::int64 cleFond (const Geometrie& t, int couches) noexcept
     {
         return (juce::int64) t.w << 40 | (juce::int64) t.h << 24 | (juce::int64) (couches & 0xffff) << 8
@@ -81,35 +100,6 @@ namespace graphes
 
 namespace graphes
 {
-    namespace
-    {
-        juce::RectangleList<int> tuilesOccupees (const juce::Image& image)
-        {
-            constexpr int cote = 16;
-            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-            juce::RectangleList<int> tuiles;
-
-            for (int y0 = 0; y0 < image.getHeight(); y0 += cote)
-            {
-                for (int x0 = 0; x0 < image.getWidth(); x0 += cote)
-                {
-                    const juce::Rectangle<int> tuile (x0, y0, std::min (cote, image.getWidth() - x0),
-                                                      std::min (cote, image.getHeight() - y0));
-                    bool occupee = false;
-
-                    for (int y = tuile.getY(); y < tuile.getBottom() && ! occupee; ++y)
-                        for (int x = tuile.getX(); x < tuile.getRight() && ! occupee; ++x)
-                            occupee = reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0;
-
-                    if (occupee)
-                        tuiles.add (tuile);
-                }
-            }
-
-            return tuiles;
-        }
-    }
-
     Trace::Trace (std::function<void (juce::Graphics&)> p) : peintre (std::move (p))
     {
         setOpaque (true);
@@ -140,42 +130,39 @@ namespace graphes
         if (largeur <= 0 || hauteur <= 0)
             return;
 
-        if (image.isNull() || s != echelle || zone != zonePeinte || cle != clePeinte)
+        // An opaque picture in the target's own format is copied row by row.
+        const auto format = transparente || formatCible (g) == juce::Image::ARGB ? juce::Image::ARGB : juce::Image::RGB;
+
+        if (image.isNull() || s != echelle || zone != zonePeinte || cle != clePeinte || format != image.getFormat())
         {
-            image = juce::Image (transparente ? juce::Image::ARGB : juce::Image::RGB, largeur, hauteur, true,
-                                 juce::SoftwareImageType());
-            juce::Graphics gi (image);
-            gi.addTransform (juce::AffineTransform::scale (s));
-            gi.setOrigin (-zone.getPosition());
-            gi.reduceClipRegion (zone);
-            peintre (gi);
+            image = juce::Image (format, largeur, hauteur, true, juce::SoftwareImageType());
+            {
+                juce::Graphics gi (image);
+                gi.addTransform (juce::AffineTransform::scale (s));
+                gi.setOrigin (-zone.getPosition());
+                gi.reduceClipRegion (zone);
+                peintre (gi);
+            }
             echelle = s;
 
             if (transparente)
-                tuiles = tuilesOccupees (image);
+                plages = std::make_unique<Plages> (image);
+            else if (format == juce::Image::ARGB)
+                rendreOpaque (image);
+
             zonePeinte = zone;
             clePeinte = cle;
         }
 
         // With its scale undone the picture falls on whole device pixels: a copy
         // or a blend, never a resampling.
+        const auto t = juce::AffineTransform::scale (1.0f / s).translated ((float) zone.getX(), (float) zone.getY());
         juce::Graphics::ScopedSaveState etat (g);
-
-        if (transparente)
-        {
-            juce::RectangleList<int> clip;
-
-            for (const auto& t : tuiles)
-                clip.addWithoutMerging ((t.toFloat() / s + zone.getPosition().toFloat()).getSmallestIntegerContainer());
-
-            if (! g.reduceClipRegion (clip))
-                return;
-        }
-
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.setOpacity (1.0f);
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / s)
-                                           .translated ((float) zone.getX(), (float) zone.getY()));
+
+        if (! dessinerDirect (g, image, t, plages.get()))
+            g.drawImageTransformed (image, t);
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "look/AnalyseurSpectre.h"
+#include "look/DessinDirect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
+#include <memory>
 
 // What the two graphs share: the plot inside a 4-px margin, a log frequency
 // axis from 20 Hz at its left edge to 20 kHz at its right edge, their
@@ -123,9 +125,9 @@ namespace graphes
     private:
         const bool transparente;
         juce::Image image;
-        // The squares of a transparent picture that hold something, in the
-        // picture's pixels: only those are blended.
-        juce::RectangleList<int> tuiles;
+        // The runs of a transparent picture's rows that hold something: only
+        // those are blended.
+        std::unique_ptr<Plages> plages;
         juce::Rectangle<int> zonePeinte;
         float echelle = 0.0f;
         juce::int64 clePeinte = 0;
