@@ -64,45 +64,38 @@ void AnalyseurSpectre::zonesModifiees (juce::Rectangle<float> zone, const std::f
 
     const float bas = zone.getBottom();
     const int n = (int) niveaux.size();
-    const auto y = [&] (const std::vector<float>& v, int i) { return std::min (yDeDb (v[(size_t) i]), bas); };
-    constexpr int bloc = 8;
-    // The outline's stroke, its mitres and its antialiasing.
-    constexpr float marge = 3.0f;
-    // Every clip rectangle costs each drawing operation: neighbouring blocks
-    // share one rectangle unless that would paint much more.
+    // The outline's vertices: its corner at the bottom left (-1), the columns,
+    // its corner at the bottom right (n).
+    const auto x = [&] (int k) { return zone.getX() + (float) juce::jlimit (0, n, k); };
+    const auto y = [&] (const std::vector<float>& v, int k)
+    {
+        return k < 0 || k >= n ? bas : std::min (yDeDb (v[(size_t) k]), bas);
+    };
+    const auto bouge = [&] (int k) { return k >= 0 && k < n && y (precedents, k) != y (niveaux, k); };
+    // The stroke's half width and mitres (at most 3.5 px from their vertex),
+    // and its antialiasing.
+    constexpr float marge = 4.0f;
+    // What one more clip rectangle costs, in pixels: each drawing operation
+    // and each copy to the screen handles every rectangle.
+    constexpr juce::int64 prixRectangle = 600;
+    const auto aire = [] (juce::Rectangle<int> a) { return (juce::int64) a.getWidth() * a.getHeight(); };
     juce::Rectangle<int> courante;
 
-    for (int i0 = 0; i0 < n; i0 += bloc)
+    // Each segment whose end moved, old and new, with its stroke; neighbouring
+    // segments share a rectangle while that paints less than one more would cost.
+    for (int k = -1; k < n; ++k)
     {
-        const int i1 = std::min (i0 + bloc, n);
-        bool change = false;
-
-        for (int i = i0; i < i1 && ! change; ++i)
-            change = precedents[(size_t) i] != niveaux[(size_t) i] && y (precedents, i) != y (niveaux, i);
-
-        if (! change)
+        if (! bouge (k) && ! bouge (k + 1))
             continue;
 
-        // A column moves the segments on both of its sides.
-        float haut = bas, plusBas = zone.getY();
-
-        for (int i = std::max (i0 - 1, 0); i <= std::min (i1, n - 1); ++i)
-        {
-            for (const auto* v : { &precedents, &niveaux })
-            {
-                haut = std::min (haut, y (*v, i));
-                plusBas = std::max (plusBas, y (*v, i));
-            }
-        }
-
-        const float gauche = zone.getX() + (float) i0 - 1.0f - marge;
-        const float droite = i1 == n ? zone.getRight() : zone.getX() + (float) i1;
-        const auto r = juce::Rectangle<float>::leftTopRightBottom (gauche, haut - marge, droite + marge, plusBas + marge)
+        const float haut = std::min ({ y (precedents, k), y (precedents, k + 1), y (niveaux, k), y (niveaux, k + 1) });
+        const float plusBas = std::max ({ y (precedents, k), y (precedents, k + 1), y (niveaux, k), y (niveaux, k + 1) });
+        const auto r = juce::Rectangle<float>::leftTopRightBottom (x (k) - marge, haut - marge, x (k + 1) + marge,
+                                                                   plusBas + marge)
                            .getSmallestIntegerContainer();
         const auto reunion = courante.getUnion (r);
-        const auto aire = [] (juce::Rectangle<int> a) { return (juce::int64) a.getWidth() * a.getHeight(); };
 
-        if (courante.isEmpty() || aire (reunion) * 2 <= (aire (courante) + aire (r)) * 3)
+        if (courante.isEmpty() || aire (reunion) <= aire (courante) + aire (r) + prixRectangle)
         {
             courante = reunion;
         }
@@ -123,13 +116,8 @@ juce::ColourGradient AnalyseurSpectre::degrade (juce::Rectangle<float> zone, juc
                                  couleur.withAlpha ((juce::uint8) 0x05), 0.0f, zone.getBottom(), false);
 }
 
-void AnalyseurSpectre::peindre (juce::Graphics& g, juce::Rectangle<float> zone,
-                                const std::function<float (float)>& yDeDb, juce::Colour couleur,
-                                const std::function<void (juce::Graphics&, const juce::Path&)>& remplir) const
+juce::Path AnalyseurSpectre::contour (juce::Rectangle<float> zone, const std::function<float (float)>& yDeDb) const
 {
-    if (niveaux.empty())
-        return;
-
     const float bas = zone.getBottom();
     juce::Path p;
     p.preallocateSpace ((int) niveaux.size() * 3 + 12);
@@ -140,17 +128,18 @@ void AnalyseurSpectre::peindre (juce::Graphics& g, juce::Rectangle<float> zone,
 
     p.lineTo (zone.getRight(), bas);
     p.closeSubPath();
+    return p;
+}
 
-    if (remplir)
-    {
-        remplir (g, p);
-    }
-    else
-    {
-        g.setGradientFill (degrade (zone, couleur));
-        g.fillPath (p);
-    }
+void AnalyseurSpectre::peindre (juce::Graphics& g, juce::Rectangle<float> zone,
+                                const std::function<float (float)>& yDeDb, juce::Colour couleur) const
+{
+    if (niveaux.empty())
+        return;
 
-    g.setColour (couleur.withAlpha ((juce::uint8) 0x8c));
+    const auto p = contour (zone, yDeDb);
+    g.setGradientFill (degrade (zone, couleur));
+    g.fillPath (p);
+    g.setColour (couleur.withAlpha (alphaTrait));
     g.strokePath (p, juce::PathStrokeType (1.0f));
 }

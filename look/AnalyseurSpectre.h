@@ -23,11 +23,16 @@ public:
     void analyser (const TamponCirculaire& anneau, double tauxEchantillonnage, int colonnes,
                    const std::function<float (float)>& hzDeColonne);
 
-    // The levels as a filled curve; column i at x = zone x + i. remplir, when
-    // given, fills the area under the curve in place of the gradient.
+    // The levels as a filled curve; column i at x = zone x + i.
     void peindre (juce::Graphics& g, juce::Rectangle<float> zone, const std::function<float (float)>& yDeDb,
-                  juce::Colour couleur,
-                  const std::function<void (juce::Graphics&, const juce::Path&)>& remplir = {}) const;
+                  juce::Colour couleur) const;
+
+    // The outline that peindre fills and strokes: from the zone's bottom left
+    // corner through every column's level to its bottom right corner, closed.
+    juce::Path contour (juce::Rectangle<float> zone, const std::function<float (float)>& yDeDb) const;
+
+    // The outline's stroke: 1 px at the colour's alpha 0x8c.
+    static constexpr juce::uint8 alphaTrait = 0x8c;
 
     // Adds to zones the parts of the painted curve that the last frame changed
     // (all of it after a change of the column count), in blocks of 8 columns.

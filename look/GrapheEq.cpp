@@ -137,13 +137,11 @@ void GrapheEq::peindreTrace (juce::Graphics& g)
 {
     const graphes::Geometrie t (*this);
     const float h = t.h;
+    // The curve and the points change only with the parameters.
     fonds.dessiner (g, t, graphes::cleFond (t, oeil.masque & (1 << grille | 1 << etiquettes)),
-                    [this] (juce::Graphics& gi) { peindreDessous (gi); }, oeil.cachee (spectre) ? nullptr : &analyseur,
+                    [this] (juce::Graphics& gi) { peindreDessous (gi); }, (juce::int64) empreinte(),
+                    [this] (juce::Graphics& gi) { peindreDessus (gi); }, oeil.cachee (spectre) ? nullptr : &analyseur,
                     [h] (float d) { return 4.0f - d / 72.0f * h; }, juce::Colour (0xffaab4bd));
-
-    // The curve and the points change only with the parameters: a picture.
-    dessus.dessiner (g, t.zone().toNearestInt(), (juce::int64) empreinte(),
-                     [this] (juce::Graphics& gi) { peindreDessus (gi); });
 }
 
 void GrapheEq::peindreDessus (juce::Graphics& g) const

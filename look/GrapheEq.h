@@ -65,7 +65,7 @@ public:
 private:
     // What lies under the live layers: the fill, the frame, the grid and the labels.
     void peindreDessous (juce::Graphics&) const;
-    // The plot: the spectrum between the two pictures below and above it.
+    // The plot: the spectrum between what lies under it and over it.
     void peindreTrace (juce::Graphics&);
     // The response curve and the points.
     void peindreDessus (juce::Graphics&) const;
@@ -81,7 +81,6 @@ private:
     std::atomic<float>* eqOn = nullptr;
     graphes::Trace trace { [this] (juce::Graphics& g) { peindreTrace (g); } };
     graphes::FondsGraphe fonds;
-    graphes::ImageFond dessus { true };
     juce::uint64 empreinteDemandee = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrapheEq)

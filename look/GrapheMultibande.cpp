@@ -125,16 +125,20 @@ void GrapheMultibande::peindreDessous (juce::Graphics& g) const
 void GrapheMultibande::peindreTrace (juce::Graphics& g)
 {
     const graphes::Geometrie t (*this);
+    // What lies over the spectrum changes with the parameters, and with the
+    // reductions only where those draw (see timerCallback).
+    fonds.dessiner (g, t, graphes::cleFond (t, oeil.masque & (1 << grille | 1 << etiquettes)),
+                    [this] (juce::Graphics& gi) { peindreDessous (gi); }, (juce::int64) empreinte(),
+                    [this] (juce::Graphics& gi) { peindreDessus (gi); }, oeil.cachee (spectre) ? nullptr : &analyseur,
+                    [&t] (float d) { return yDuNiveau (t, d); }, metal::accent());
+}
+
+void GrapheMultibande::peindreDessus (juce::Graphics& g) const
+{
+    const graphes::Geometrie t (*this);
     const float w = t.w, h = t.h;
     const auto accent = metal::accent();
     const auto cache = [this] (int couche) { return oeil.cachee (couche); };
-    const auto zone = t.zone().toNearestInt();
-    fonds.dessiner (g, t, graphes::cleFond (t, oeil.masque & (1 << grille | 1 << etiquettes)),
-                    [this] (juce::Graphics& gi) { peindreDessous (gi); }, cache (spectre) ? nullptr : &analyseur,
-                    [&t] (float d) { return yDuNiveau (t, d); }, accent);
-
-    juce::Graphics::ScopedSaveState etat (g);
-    g.reduceClipRegion (zone);
     const juce::Font plain (10.5f), gras (11.0f, juce::Font::bold);
 
     for (int F = 0; F < 3; ++F)
@@ -417,9 +421,14 @@ void GrapheMultibande::timerCallback()
                 continue;
 
             const auto bande = bandeTracee (F, t);
-            zonesDuTic.add (barre (bande, t, avant[F]).getUnion (barre (bande, t, reductions[F]))
-                                .getSmallestIntegerContainer().expanded (1));
-            zonesDuTic.add (bande.titre.getSmallestIntegerContainer().expanded (1));
+
+            for (const auto zone : { barre (bande, t, avant[F]).getUnion (barre (bande, t, reductions[F])),
+                                     bande.titre })
+            {
+                const auto pixels = zone.getSmallestIntegerContainer().expanded (1);
+                fonds.perimerDessus (pixels);
+                zonesDuTic.add (pixels);
+            }
         }
     }
 

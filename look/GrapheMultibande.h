@@ -70,8 +70,10 @@ private:
     juce::uint64 empreinte() const noexcept;
     // What lies under the live layers: the fill, the frame, the grid and the labels.
     void peindreDessous (juce::Graphics&) const;
-    // The plot: the spectrum, the bands and the crossovers over that.
+    // The plot: the spectrum between what lies under it and over it.
     void peindreTrace (juce::Graphics&);
+    // The bands and the crossovers.
+    void peindreDessus (juce::Graphics&) const;
     float brut (int bande, int suffixe) const noexcept;
 
     // Per band: threshold, ratio, gain.

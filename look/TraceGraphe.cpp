@@ -9,15 +9,15 @@ namespace graphes
     {
         // What an opaque paint leaves in ARGB, with every pixel made opaque: the
         // same colours as the same paint into RGB.
-        void rendreOpaque (juce::Image& image)
+        void rendreOpaque (juce::Image& image, juce::Rectangle<int> r)
         {
             const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
-            for (int y = 0; y < image.getHeight(); ++y)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
             {
                 auto* ligne = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
 
-                for (int x = 0; x < image.getWidth(); ++x)
+                for (int x = r.getX(); x < r.getRight(); ++x)
                     ligne[x].setAlpha (0xff);
             }
         }
@@ -120,76 +120,213 @@ namespace graphes
             repaint (r - getPosition());
     }
 
-    void ImageFond::dessiner (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle,
-                              const std::function<void (juce::Graphics&)>& peintre)
+    bool peintureDirecte = false;
+
+    const juce::Image* ImageFond::preparer (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle,
+                                            const Peintre& peintre)
     {
         const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
         const int largeur = (int) std::ceil ((float) zone.getWidth() * s);
         const int hauteur = (int) std::ceil ((float) zone.getHeight() * s);
 
         if (largeur <= 0 || hauteur <= 0)
-            return;
+            return nullptr;
 
         // An opaque picture in the target's own format is copied row by row.
         const auto format = transparente || formatCible (g) == juce::Image::ARGB ? juce::Image::ARGB : juce::Image::RGB;
+
+        const auto peindreImage = [&] (juce::Graphics& gi)
+        {
+            gi.addTransform (juce::AffineTransform::scale (s));
+            gi.setOrigin (-zone.getPosition());
+            gi.reduceClipRegion (zone);
+            peintre (gi);
+        };
 
         if (image.isNull() || s != echelle || zone != zonePeinte || cle != clePeinte || format != image.getFormat())
         {
             image = juce::Image (format, largeur, hauteur, true, juce::SoftwareImageType());
             {
                 juce::Graphics gi (image);
-                gi.addTransform (juce::AffineTransform::scale (s));
-                gi.setOrigin (-zone.getPosition());
-                gi.reduceClipRegion (zone);
-                peintre (gi);
+                peindreImage (gi);
             }
             echelle = s;
 
             if (transparente)
                 plages = std::make_unique<Plages> (image);
             else if (format == juce::Image::ARGB)
-                rendreOpaque (image);
+                rendreOpaque (image, image.getBounds());
 
             zonePeinte = zone;
             clePeinte = cle;
         }
+        else if (! perimees.isEmpty())
+        {
+            // The stale pixels, whole device pixels, cleared and painted again.
+            juce::RectangleList<int> pixels;
 
-        // With its scale undone the picture falls on whole device pixels: a copy
-        // or a blend, never a resampling.
-        const auto t = juce::AffineTransform::scale (1.0f / s).translated ((float) zone.getX(), (float) zone.getY());
+            for (const auto& r : perimees)
+                pixels.add (((r - zone.getPosition()).toFloat() * s).getSmallestIntegerContainer()
+                                .getIntersection (image.getBounds()));
+
+            for (const auto& r : pixels)
+                image.clear (r);
+
+            {
+                juce::Graphics gi (image);
+                gi.reduceClipRegion (pixels);
+                peindreImage (gi);
+            }
+
+            for (const auto& r : pixels)
+            {
+                if (plages != nullptr)
+                    plages->ajouter (r);
+                else if (format == juce::Image::ARGB)
+                    rendreOpaque (image, r);
+            }
+        }
+
+        perimees.clear();
+        return &image;
+    }
+
+    juce::AffineTransform ImageFond::placement() const
+    {
+        return juce::AffineTransform::scale (1.0f / echelle).translated ((float) zonePeinte.getX(), (float) zonePeinte.getY());
+    }
+
+    void ImageFond::dessiner (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle, const Peintre& peintre)
+    {
+        if (peintureDirecte)
+        {
+            juce::Graphics::ScopedSaveState etat (g);
+            g.reduceClipRegion (zone);
+            peintre (g);
+            return;
+        }
+
+        if (preparer (g, zone, cle, peintre) == nullptr)
+            return;
+
         juce::Graphics::ScopedSaveState etat (g);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.setOpacity (1.0f);
 
-        if (! dessinerDirect (g, image, t, plages.get()))
-            g.drawImageTransformed (image, t);
+        if (! dessinerDirect (g, image, placement(), plages.get()))
+            g.drawImageTransformed (image, placement());
+    }
+
+    void ImageFond::teindre (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle, const Peintre& peintre,
+                             juce::Colour couleur)
+    {
+        jassert (transparente);
+
+        if (preparer (g, zone, cle, peintre) == nullptr)
+            return;
+
+        juce::Graphics::ScopedSaveState etat (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.setOpacity (1.0f);
+
+        if (! teindreSous (g, couleur, image, placement()))
+        {
+            g.setColour (couleur);
+            g.fillAll();
+        }
     }
 }
 
 namespace graphes
 {
-    void FondsGraphe::dessiner (juce::Graphics& g, const Geometrie& t, juce::int64 cle,
-                                const std::function<void (juce::Graphics&)>& dessous, const AnalyseurSpectre* spectre,
+    void FondsGraphe::dessiner (juce::Graphics& g, const Geometrie& t, juce::int64 cleDessous, const Peintre& peintreDessous,
+                                juce::int64 cleDessus, const Peintre& peintreDessus, const AnalyseurSpectre* spectre,
                                 const std::function<float (float)>& yDeDb, juce::Colour couleur)
     {
         const auto zone = t.zone().toNearestInt();
-        fond.dessiner (g, zone, cle, dessous);
-
-        if (spectre == nullptr)
-            return;
+        const bool avecSpectre = spectre != nullptr && ! spectre->niveaux.empty();
+        const Peintre peintreSpectre = [&] (juce::Graphics& gi)
+        {
+            peintreDessous (gi);
+            gi.setGradientFill (AnalyseurSpectre::degrade (t.zone(), couleur));
+            gi.fillRect (t.zone());
+        };
 
         juce::Graphics::ScopedSaveState etat (g);
         g.reduceClipRegion (zone);
-        spectre->peindre (g, t.zone(), yDeDb, couleur, [&] (juce::Graphics& gs, const juce::Path& p)
+
+        if (peintureDirecte || formatCible (g) == juce::Image::UnknownFormat)
         {
-            juce::Graphics::ScopedSaveState sous (gs);
-            gs.reduceClipRegion (p);
-            fondSpectre.dessiner (gs, zone, cle, [&] (juce::Graphics& gi)
+            // Layer by layer: the pictures drawn one over the other.
+            fond.dessiner (g, zone, cleDessous, peintreDessous);
+
+            if (avecSpectre && peintureDirecte)
             {
-                dessous (gi);
-                gi.setGradientFill (AnalyseurSpectre::degrade (t.zone(), couleur));
-                gi.fillRect (t.zone());
-            });
-        });
+                spectre->peindre (g, t.zone(), yDeDb, couleur);
+            }
+            else if (avecSpectre)
+            {
+                const auto p = spectre->contour (t.zone(), yDeDb);
+                {
+                    juce::Graphics::ScopedSaveState decoupe (g);
+                    g.reduceClipRegion (p);
+                    fondSpectre.dessiner (g, zone, cleDessous, peintreSpectre);
+                }
+                g.setColour (couleur.withAlpha (AnalyseurSpectre::alphaTrait));
+                g.strokePath (p, juce::PathStrokeType (1.0f));
+            }
+
+            dessus.dessiner (g, zone, cleDessus, peintreDessus);
+            return;
+        }
+
+        const auto cle = (juce::int64) (Empreinte() << cleDessous << cleDessus).valeur;
+        const auto composer = [&] (ImageFond& base, const Peintre& peintreBase) -> Peintre
+        {
+            return [&] (juce::Graphics& gi)
+            {
+                base.dessiner (gi, zone, cleDessous, peintreBase);
+                dessus.dessiner (gi, zone, cleDessus, peintreDessus);
+            };
+        };
+
+        const auto p = avecSpectre ? spectre->contour (t.zone(), yDeDb) : juce::Path();
+        // The outline as the renderer strokes it.
+        juce::Path trait;
+        juce::PathStrokeType (1.0f).createStrokedPath (trait, p, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+        const auto couleurTrait = couleur.withAlpha (AnalyseurSpectre::alphaTrait);
+
+        if (avecSpectre)
+        {
+            // Both sides and the stroke in one pass, where the clip allows it.
+            const auto* imageSans = sans.preparer (g, zone, cle, composer (fond, peintreDessous));
+            const auto* imageSous = sous.preparer (g, zone, cle, composer (fondSpectre, peintreSpectre));
+            const auto* imageDessus = dessus.preparer (g, zone, cleDessus, peintreDessus);
+
+            if (imageSans == nullptr
+                || dessinerContour (g, *imageSans, *imageSous, *imageDessus, sans.placement(), p, trait, couleurTrait))
+                return;
+        }
+
+        sans.dessiner (g, zone, cle, composer (fond, peintreDessous));
+
+        if (! avecSpectre)
+            return;
+
+        {
+            juce::Graphics::ScopedSaveState decoupe (g);
+            g.reduceClipRegion (p);
+            sous.dessiner (g, zone, cle, composer (fondSpectre, peintreSpectre));
+        }
+
+        // The stroke in its colour seen through what lies over it.
+        g.reduceClipRegion (trait);
+        dessus.teindre (g, zone, cleDessus, peintreDessus, couleurTrait);
+    }
+
+    void FondsGraphe::perimerDessus (juce::Rectangle<int> zone)
+    {
+        for (auto* image : { &dessus, &sans, &sous })
+            image->perimer (zone);
     }
 }

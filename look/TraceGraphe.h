@@ -107,6 +107,12 @@ namespace graphes
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Trace)
     };
 
+    using Peintre = std::function<void (juce::Graphics&)>;
+
+    // Test hook: every picture painted straight into its target at each draw,
+    // which is what the pictures must show.
+    extern bool peintureDirecte;
+
     // A picture of a region, painted at the device's scale and kept until the
     // region, the scale or the caller's key changes; drawn at whole device
     // pixels. An opaque picture is copied, a transparent one blended.
@@ -117,10 +123,26 @@ namespace graphes
 
         // Draws the picture of zone (in g's coordinates), first painting it with
         // peintre (in the same coordinates) when it is out of date.
-        void dessiner (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle,
-                       const std::function<void (juce::Graphics&)>& peintre);
+        void dessiner (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle, const Peintre& peintre);
+
+        // For a transparent picture: fills the clip of g with the colour seen
+        // through the picture, that is the picture over the opaque colour at the
+        // colour's opacity (see teindreSous); with another renderer, the plain
+        // colour.
+        void teindre (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle, const Peintre& peintre,
+                      juce::Colour couleur);
+
+        // The picture's pixels over zone (in the caller's coordinates) are
+        // painted again at the next draw, whatever it draws.
+        void perimer (juce::Rectangle<int> zone) { perimees.add (zone); }
 
         void oublier() { image = {}; }
+
+        // Brings the picture up to date for g; null when the zone has no pixel.
+        const juce::Image* preparer (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle, const Peintre& peintre);
+
+        // How the picture is drawn: its scale undone, at whole device pixels.
+        juce::AffineTransform placement() const;
 
     private:
         const bool transparente;
@@ -128,6 +150,7 @@ namespace graphes
         // The runs of a transparent picture's rows that hold something: only
         // those are blended.
         std::unique_ptr<Plages> plages;
+        juce::RectangleList<int> perimees;
         juce::Rectangle<int> zonePeinte;
         float echelle = 0.0f;
         juce::int64 clePeinte = 0;
@@ -135,16 +158,22 @@ namespace graphes
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageFond)
     };
 
-    // The two pictures under a graph's live layers: what lies below the
-    // spectrum, and the same under the spectrum's gradient, which shows
-    // through the spectrum's outline.
+    // A graph's plot from the bottom up: what lies under its spectrum, the
+    // spectrum (its gradient through its outline, then the outline stroked)
+    // and what lies over it. Into the software renderer the pictures of both
+    // sides are composed once, with and without the gradient, so that a frame
+    // copies the two composites on either side of the outline and strokes the
+    // outline in its colour seen through what lies over it.
     struct FondsGraphe
     {
-        // Draws the plot of the graph up to its spectrum; spectre is null
-        // while the spectrum is hidden.
-        void dessiner (juce::Graphics& g, const Geometrie&, juce::int64 cle, const std::function<void (juce::Graphics&)>& dessous,
-                       const AnalyseurSpectre* spectre, const std::function<float (float)>& yDeDb, juce::Colour couleur);
+        // spectre is null while the spectrum is hidden.
+        void dessiner (juce::Graphics& g, const Geometrie&, juce::int64 cleDessous, const Peintre& peintreDessous,
+                       juce::int64 cleDessus, const Peintre& peintreDessus, const AnalyseurSpectre* spectre,
+                       const std::function<float (float)>& yDeDb, juce::Colour couleur);
 
-        ImageFond fond, fondSpectre;
+        // What lies over the spectrum changed over zone, in the graph's coordinates.
+        void perimerDessus (juce::Rectangle<int> zone);
+
+        ImageFond fond, fondSpectre, dessus { true }, sans, sous;
     };
 }

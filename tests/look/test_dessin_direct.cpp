@@ -18,7 +18,7 @@ namespace
         {
             for (int y = 0; y < i.getHeight(); ++y)
                 for (int x = 0; x < i.getWidth(); ++x)
-                    i.setPixelAt (x, y, juce::Colour (hasard.nextInt()).withAlpha ((juce::uint8) 0xff));
+                    i.setPixelAt (x, y, juce::Colour ((juce::uint32) hasard.nextInt()).withAlpha ((juce::uint8) 0xff));
             return i;
         }
 
@@ -49,7 +49,7 @@ namespace
         juce::Random hasard (3);
         for (int y = 0; y < cible.getHeight(); ++y)
             for (int x = 0; x < cible.getWidth(); ++x)
-                cible.setPixelAt (x, y, juce::Colour (hasard.nextInt()).withAlpha ((juce::uint8) 0xff));
+                cible.setPixelAt (x, y, juce::Colour ((juce::uint32) hasard.nextInt()).withAlpha ((juce::uint8) 0xff));
 
         juce::Graphics g (cible);
         g.addTransform (juce::AffineTransform::scale (c.echelle));
@@ -127,15 +127,17 @@ TEST (DessinDirect, RefuseCeQuIlNeSaitPasFaire)
 }
 
 // The runs of a transparent picture's rows: gaps shorter than 8 pixels are
-// joined, empty rows have none.
+// joined, empty rows have none; an added rectangle joins the runs it meets.
 TEST (DessinDirect, LesPlagesDUneImageTransparente)
 {
     juce::Image i (juce::Image::ARGB, 40, 3, true, juce::SoftwareImageType());
     for (const int x : { 2, 3, 9, 30 })
         i.setPixelAt (x, 1, juce::Colours::white.withAlpha ((juce::uint8) 1));
 
-    const graphes::Plages p (i);
-    ASSERT_EQ (p.debuts, (std::vector<int> { 0, 0, 2, 2 }));
-    EXPECT_EQ (p.runs[0], juce::Range<int> (2, 10));
-    EXPECT_EQ (p.runs[1], juce::Range<int> (30, 31));
+    graphes::Plages p (i);
+    using Runs = std::vector<juce::Range<int>>;
+    EXPECT_EQ (p.lignes, (std::vector<Runs> { {}, { { 2, 10 }, { 30, 31 } }, {} }));
+
+    p.ajouter ({ 15, 1, 4, 5 });
+    EXPECT_EQ (p.lignes, (std::vector<Runs> { {}, { { 2, 19 }, { 30, 31 } }, { { 15, 19 } } }));
 }

@@ -140,6 +140,32 @@ TEST_P (ChaqueComposant, LesZonesDuTicSuffisentAMettreAJour)
     EXPECT_GT (partielles, 10) << "most ticks repaint less than the whole plot";
 }
 
+// The pictures kept paint what a paint of every layer straight into the
+// target paints: whole, and in a tick's zones over the picture before.
+TEST_P (ChaqueComposant, LesImagesPeignentCommeLaPeintureDirecte)
+{
+    const auto [quoi, echelle] = GetParam();
+    outils::Theme theme (4, 0);
+    Scene s (quoi);
+    const auto direct = [&]
+    {
+        graphes::peintureDirecte = true;
+        auto i = s.peindre (echelle);
+        graphes::peintureDirecte = false;
+        return i;
+    };
+
+    for (int i = 0; i < 24; ++i)
+    {
+        s.tic();
+        const auto avant = direct();
+        ASSERT_EQ (differences (s.peindre (echelle), avant), 0) << "tick " << i;
+
+        s.tic();
+        ASSERT_EQ (differences (s.peindre (echelle, s.zones(), copie (avant)), direct()), 0) << "tick " << i;
+    }
+}
+
 // A moved parameter, a hidden layer or another accent repaints the whole plot
 // and refreshes the pictures.
 TEST_P (ChaqueComposant, UnChangementRepeintToutLeTrace)
