@@ -380,6 +380,14 @@ namespace graphes
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
 
+        // Only an ARGB picture can hold transparent pixels.
+        if (image.getFormat() != juce::Image::ARGB || pixels.pixelStride != 4)
+        {
+            for (auto& runs : lignes)
+                runs.push_back ({ 0, image.getWidth() });
+            return;
+        }
+
         for (int y = 0; y < image.getHeight(); ++y)
         {
             const auto* ligne = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));

@@ -1,6 +1,8 @@
 #include "Outils.h"
 #include "look/DessinDirect.h"
 
+#include <memory>
+
 // A picture drawn straight into the renderer gives the pixels of the
 // framework's own image draw, whatever the clip, the target's format and the
 // picture's transparency.
@@ -81,12 +83,16 @@ namespace
 
         const auto t = juce::AffineTransform::scale (1.0f / c.echelle).translated (c.position);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        const graphes::Plages plages (source);
 
         if (direct)
-            EXPECT_TRUE (graphes::dessinerDirect (g, source, t, c.transparente ? &plages : nullptr));
+        {
+            const auto plages = c.transparente ? std::make_unique<graphes::Plages> (source) : nullptr;
+            EXPECT_TRUE (graphes::dessinerDirect (g, source, t, plages.get()));
+        }
         else
+        {
             g.drawImageTransformed (source, t);
+        }
 
         return cible;
     }
@@ -140,4 +146,8 @@ TEST (DessinDirect, LesPlagesDUneImageTransparente)
 
     p.ajouter ({ 15, 1, 4, 5 });
     EXPECT_EQ (p.lignes, (std::vector<Runs> { {}, { { 2, 19 }, { 30, 31 } }, { { 15, 19 } } }));
+
+    // An opaque picture holds something everywhere.
+    const juce::Image rgb (juce::Image::RGB, 40, 2, true, juce::SoftwareImageType());
+    EXPECT_EQ (graphes::Plages (rgb).lignes, (std::vector<Runs> { { { 0, 40 } }, { { 0, 40 } } }));
 }

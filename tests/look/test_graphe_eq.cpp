@@ -178,16 +178,16 @@ TEST_F (GrapheEqTest, LeMenuDeTypeDUneBande)
     EXPECT_TRUE (menu.boutons.empty());
 
     // The choice holds the parameter: it still works once the graph is gone.
-    auto choix = graphe.contenuType (2).surChoix;
+    auto surType = graphe.contenuType (2).surChoix;
     {
         GrapheEq autre (proc.p);
-        choix = autre.contenuType (2).surChoix;
+        surType = autre.contenuType (2).surChoix;
     }
-    choix (3);
+    surType (3);
     EXPECT_EQ (proc.lire (id (2, "Type")), 3.0f);
     EXPECT_EQ (gestes.debuts, 1);
     const int changements = gestes.changements;
-    choix (3);
+    surType (3);
     EXPECT_EQ (gestes.changements, changements) << "the current type again changes nothing";
     EXPECT_EQ (gestes.debuts, 2);
 }

@@ -189,7 +189,9 @@ TEST_P (ChaqueComposant, UnChangementRepeintToutLeTrace)
         changements[k]();
         dynamic_cast<juce::Timer&> (s.composant()).timerCallback();
         if (s.quoi != Quoi::vumetre || k == 2)
+        {
             EXPECT_TRUE (s.zones().containsRectangle (bornes)) << k;
+        }
 
         Scene fraiche (s.quoi);
         for (auto* p : s.proc.p.getParameters())
