@@ -150,8 +150,10 @@ private:
     // The three filters after the Tape curve, each with its voicing mix, in
     // the lanes of one step, each one sample behind the one that feeds it:
     // [emphasis (t), bump (t - 1), band limit (t - 2)]. Each lane computes
-    // exactly what FiltreSvf::traiter computes.
-    void filtresApresTape (float* y, int m) noexcept
+    // exactly what FiltreSvf::traiter computes. suite (i, v) takes sample i's
+    // output as soon as it leaves the last lane.
+    template <typename Suite>
+    void filtresApresTape (const float* y, int m, Suite&& suite) noexcept
     {
         FiltreSvf* filtres[3] = { &postAccent, &bosseGrave, &passeBasBande };
         Quatre a1 {}, a2 {}, a3 {}, m0 {}, m1 {}, m2 {}, c1 {}, c2 {};
@@ -185,7 +187,7 @@ private:
                 c2 = actif ? n2 : c2;
             }
             if (t >= 2)
-                y[t - 2] = sortie[2];
+                suite (t - 2, sortie[2]);
         }
         for (int j = 0; j < 3; ++j)
         {
@@ -241,18 +243,16 @@ private:
             entreePrecedente = u;
         }
 
-        if (tape)
-            filtresApresTape (y, m);
-
         // The tone low-pass and the DC blocker in two lanes, the blocker one
-        // sample behind.
+        // sample behind: step i takes sample i and gives sample i - 1. After
+        // Tape the steps run inside the loop of its filters, so that the two
+        // chains overlap.
         Quatre s1 { etatTon.s1, etatContinu.s1 }, s2 { etatTon.s2, etatContinu.s2 };
         const Quatre gains { gTon, gContinu, gTon, gContinu };
         Quatre ton {};
-        for (int i = 0; i <= m; ++i)
-        {
+        auto etape = [&] (int i, float yi) {
             // [y of this sample, the low-pass of the previous one], by a shuffle
-            const Quatre entree = __builtin_shuffle (Quatre {} + (i < m ? y[i] : 0.0f), ton, Quatrei { 0, 4, 0, 4 });
+            const Quatre entree = __builtin_shuffle (Quatre {} + (i < m ? yi : 0.0f), ton, Quatrei { 0, 4, 0, 4 });
             SortiesTpt4 r;
             if (i > 0 && i < m)
             {
@@ -274,7 +274,14 @@ private:
                 x[i - 1] = sec + (sortie * gainSortie - sec) * melange;
             }
             ton = r.lp;
-        }
+        };
+
+        if (tape)
+            filtresApresTape (y, m, etape);
+        else
+            for (int i = 0; i < m; ++i)
+                etape (i, y[i]);
+        etape (m, 0.0f);
         etatTon = { s1[0], s2[0] };
         etatContinu = { s1[1], s2[1] };
     }
