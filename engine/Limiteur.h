@@ -79,28 +79,43 @@ struct Limiteur
         return x;
     }
 
-    // A stretch of samples in place; with soloDelta each gives what was removed.
-    void traiterBloc (float* x, int n, bool soloDelta) noexcept
+    // A stretch of samples in place; with soloDelta each gives what was
+    // removed. With a listen band, each output then passes it, in the same
+    // loop, so that its chain overlaps the limiter's.
+    void traiterBloc (float* x, int n, bool soloDelta, FiltreSvf* ecoute = nullptr) noexcept
     {
         if (auRepos (x, n))
         {
             avancerAuRepos (n);
             std::fill_n (x, n, 0.0f);
+            if (ecoute != nullptr)
+                ecoute->traiterBloc (x, n);
             return;
         }
 
-        if (soloDelta)
-            boucle<true> (x, n);
+        if (ecoute != nullptr)
+        {
+            if (soloDelta)
+                boucle<true, true> (x, n, ecoute);
+            else
+                boucle<false, true> (x, n, ecoute);
+        }
         else
-            boucle<false> (x, n);
+        {
+            if (soloDelta)
+                boucle<true> (x, n);
+            else
+                boucle<false> (x, n);
+        }
     }
 
 private:
     // The per-sample step over a stretch, its scalars held in locals: writes
     // to the lines cannot then make the compiler reload them.
-    template <bool soloDelta>
-    void boucle (float* x, int n) noexcept
+    template <bool soloDelta, bool avecEcoute = false>
+    void boucle (float* x, int n, FiltreSvf* ecoute = nullptr) noexcept
     {
+        FiltreSvf filtre = avecEcoute ? *ecoute : FiltreSvf {};
         float* const ligne = retard.data();
         float* const anneau = anneauMoyenne.data();
         float* const valeurs = fileValeurs.data();
@@ -159,7 +174,14 @@ private:
 
             const float y = std::isnan (g * d) ? 0.0f : limiter (g * d, -haut, haut); // NaN: silence
             ecart = d - y;
-            x[i] = soloDelta ? ecart : y;
+            const float sortie = soloDelta ? ecart : y;
+            x[i] = avecEcoute ? filtre.traiter (sortie) : sortie;
+        }
+
+        if (avecEcoute)
+        {
+            ecoute->ic1eq = filtre.ic1eq;
+            ecoute->ic2eq = filtre.ic2eq;
         }
 
         positionRetard = pr;

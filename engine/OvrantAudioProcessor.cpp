@@ -318,16 +318,14 @@ int OvrantAudioProcessor::rendreTroncon (const Bloc& bloc, const Echantillon* ec
         }
     }
 
-    limiteur.traiterBloc (x, n, bloc.soloDelta);
-
-    // The reset clears the listen band before the last sample passes it, as
-    // it clears every stage before it.
+    // The listen band runs in the limiter's loop. The reset clears it before
+    // the last sample passes it, as it clears every stage before it.
     const int avantRemise = remise ? n - 1 : n;
-    if (bloc.ecouteActive)
-        filtreEcoute.traiterBloc (x, avantRemise);
+    limiteur.traiterBloc (x, avantRemise, bloc.soloDelta, bloc.ecouteActive ? &filtreEcoute : nullptr);
 
     if (remise)
     {
+        limiteur.traiterBloc (x + n - 1, 1, bloc.soloDelta);
         reinitialiserMoteur();
         if (bloc.ecouteActive)
             x[n - 1] = filtreEcoute.traiter (x[n - 1]);
