@@ -203,7 +203,6 @@ private:
     void traiterMorceau (const float* x, const float* enveloppeKick, float* mouille, int c) noexcept
     {
         const int32_t longueur = (int32_t) lignes[0].size();
-        float somme[morceau];
 
         Quatre bas1 {}, bas2 {}, haut1 {}, haut2 {};
         for (int j = 0; j < nombreLignes; ++j)
@@ -231,6 +230,10 @@ private:
                 return lignesPleines || i < valides ? ligne[i] : 0.0f;
             };
 
+            // The output, as sortie() gives it, in the same loop.
+            float suivi = suiviKick;
+            const float facteurSuivi = coefSuivi, gain = niveau, profondeur = duck;
+
             Quatre passeBas {};
             int32_t position = ecriture;
             for (int i = 0; i < c; ++i)
@@ -256,7 +259,8 @@ private:
                 somme3 += r[0];
                 somme3 += r[1];
                 somme3 += r[2];
-                somme[i] = somme3;
+                suivi = (suivi - enveloppeKick[i]) * facteurSuivi + enveloppeKick[i];
+                mouille[i] = somme3 * 0.33333334f * gain * (1.0f - profondeur * std::min (suivi, 1.0f));
 
                 if (i > 0)
                     sortiesH[i - 1] = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
@@ -268,6 +272,7 @@ private:
             sortiesH[c - 1] = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
             for (int j = 0; j < nombreLignes; ++j)
                 retards[j] = r4[j];
+            suiviKick = suivi;
         }
 
         const int32_t position = (int32_t) ((ecriture + c) % longueur);
@@ -278,49 +283,41 @@ private:
             etatsPasseHaut[j] = { haut1[j], haut2[j] };
         }
 
-        // All three lines' values in one array, four at a time: h x drive,
-        // tanh, / drive.
-        bool nul = true;
-        float t[nombreLignes * morceau];
-        const int total = nombreLignes * c;
-        for (int i = 0; i < c; ++i)
-            for (int j = 0; j < nombreLignes; ++j)
-                t[j * c + i] = sortiesH[i][j] * drive;
+        // The lines' values as they lie in the lanes, four at a time (the
+        // fourth lane is thrown away): h x drive, tanh, / drive.
         const Quatre d4 = Quatre {} + drive;
+        float t[4 * morceau];
+        for (int i = 0; i < c; ++i)
+        {
+            const Quatre v = sortiesH[i] * d4;
+            std::memcpy (t + 4 * i, &v, sizeof (v));
+        }
         if (tanhExacte)
-            vecteur::tanhExacte (t, t, total);
+            vecteur::tanhExacte (t, t, 4 * c);
         else
-            vecteur::tanh (t, t, total);
-        for (int k = 0; k + 4 <= total; k += 4)
+            vecteur::tanh (t, t, 4 * c);
+
+        float* l0 = lignes[0].data();
+        float* l1 = lignes[1].data();
+        float* l2 = lignes[2].data();
+        Quatrei nonNuls {};
+        int32_t p = ecriture;
+        for (int i = 0; i < c; ++i)
         {
             Quatre v;
-            std::memcpy (&v, t + k, sizeof (v));
-            v /= d4;
-            std::memcpy (t + k, &v, sizeof (v));
+            std::memcpy (&v, t + 4 * i, sizeof (v));
+            // tanh(0) is 0: silence stays exactly silent
+            v = (Quatre) ((Quatrei) (v / d4) & (sortiesH[i] != 0.0f));
+            nonNuls |= (v != 0.0f);
+            l0[p] = v[0];
+            l1[p] = v[1];
+            l2[p] = v[2];
+            if (++p >= longueur)
+                p = 0;
         }
-        for (int k = total & ~3; k < total; ++k)
-            t[k] /= drive;
-
-        for (int j = 0; j < nombreLignes; ++j)
-        {
-            float* ligne = lignes[j].data();
-            const float* valeurs = t + j * c;
-            int32_t p = ecriture;
-            for (int i = 0; i < c; ++i)
-            {
-                // tanh(0) is 0: silence stays exactly silent
-                const float v = sortiesH[i][j] == 0.0f ? 0.0f : valeurs[i];
-                ligne[p] = v;
-                nul = nul && v == 0.0f;
-                if (++p >= longueur)
-                    p = 0;
-            }
-        }
+        const bool nul = (nonNuls[0] | nonNuls[1] | nonNuls[2]) == 0;
 
         ecriture = position;
         ecrituresNulles = nul ? ecrituresNulles + c : 0;
-
-        for (int i = 0; i < c; ++i)
-            mouille[i] = sortie (somme[i], enveloppeKick[i]);
     }
 };
