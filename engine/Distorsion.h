@@ -250,7 +250,7 @@ private:
         Quatre s1 { etatTon.s1, etatContinu.s1 }, s2 { etatTon.s2, etatContinu.s2 };
         const Quatre gains { gTon, gContinu, gTon, gContinu };
         Quatre ton {};
-        auto etape = [&] (int i, float yi) {
+        auto etape = [&] (int i, float yi) __attribute__ ((always_inline)) {
             // [y of this sample, the low-pass of the previous one], by a shuffle
             const Quatre entree = __builtin_shuffle (Quatre {} + (i < m ? yi : 0.0f), ton, Quatrei { 0, 4, 0, 4 });
             SortiesTpt4 r;
