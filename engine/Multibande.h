@@ -227,9 +227,10 @@ private:
     // The gain computer over the stretch, from the followers' values.
     void comprimer (int b, float* s, const float* env, int m) noexcept
     {
+        const float seuil = seuilsIgnorer[b];
         bool aucun = true;
         for (int i = 0; i < m; ++i)
-            aucun = aucun && env[i] < seuilsIgnorer[b];
+            aucun &= env[i] < seuil;
 
         if (! aucun)
         {
@@ -238,14 +239,14 @@ private:
                 g[i] = std::max (env[i], 1e-9f);
             vecteur::log10 (g, g, m);
 
+            // Both sides of the knee, then the one that applies: no branch.
+            const float seuilBande = bandes[b].seuil, pente = pentes[b];
             for (int i = 0; i < m; ++i)
             {
-                const float o = 20.0f * g[i] - bandes[b].seuil;
-                float r = 0.0f;
-                if (o >= 3.0f)
-                    r = o * pentes[b];
-                else if (o > -3.0f)
-                    r = (o + 3.0f) * (o + 3.0f) * pentes[b] / 12.0f;
+                const float o = 20.0f * g[i] - seuilBande;
+                const float dessus = o * pente;
+                const float genou = (o + 3.0f) * (o + 3.0f) * pente / 12.0f;
+                const float r = o >= 3.0f ? dessus : (o > -3.0f ? genou : 0.0f);
                 reduction[i] = r;
                 g[i] = r / 20.0f;
             }
@@ -253,9 +254,8 @@ private:
             vecteur::puissanceDixSimple (gain, g, m);
 
             for (int i = 0; i < m; ++i)
-                if (! (env[i] < seuilsIgnorer[b]))
-                    s[i] *= gain[i];
-            reductions[b] = env[m - 1] < seuilsIgnorer[b] ? 0.0f : reduction[m - 1];
+                s[i] = env[i] < seuil ? s[i] : s[i] * gain[i];
+            reductions[b] = env[m - 1] < seuil ? 0.0f : reduction[m - 1];
         }
         else
         {
