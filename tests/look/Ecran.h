@@ -26,6 +26,23 @@ namespace ecran
         while (juce::Time::getMillisecondCounter() < fin);
     }
 
+    // Pumps until the condition holds or the time is up; whether it holds.
+    template <typename Condition>
+    bool pomperJusqua (Condition&& condition, int ms = 5000)
+    {
+        const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() >= fin)
+                return false;
+
+            pomper (10);
+        }
+
+        return true;
+    }
+
     // A window holding the controls under test, shown and focused.
     class Fenetre : public juce::Component
     {

@@ -237,6 +237,13 @@ TEST (MenuListe, UneActionPeutOuvrirUnAutreMenuQuiResteOuvert)
     auto* focus = juce::Component::getCurrentlyFocusedComponent();
     cliquer (*premier->boutons[0], premier->boutons[0]->getLocalBounds().getCentre());
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focus) << "the click left the focus where it was";
+
+    // The first window goes and the second comes at the machine's pace; the
+    // second must then stay.
+    ecran::pomperJusqua ([&] {
+        auto* p = contenuOuvert<PanneauMenu>();
+        return ecran::modales() == 1 && p != nullptr && p->contenu.noms.size() == 4;
+    });
     ecran::pomper (300);
 
     ASSERT_EQ (ecran::modales(), 1);
