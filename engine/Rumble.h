@@ -293,9 +293,21 @@ private:
             std::memcpy (t + 4 * i, &v, sizeof (v));
         }
         if (tanhExacte)
-            vecteur::tanhExacte (t, t, 4 * c);
+        {
+            // The costly tanh only on the three lines' values.
+            float u[nombreLignes * morceau];
+            for (int i = 0; i < c; ++i)
+                for (int j = 0; j < nombreLignes; ++j)
+                    u[nombreLignes * i + j] = t[4 * i + j];
+            vecteur::tanhExacte (u, u, nombreLignes * c);
+            for (int i = 0; i < c; ++i)
+                for (int j = 0; j < nombreLignes; ++j)
+                    t[4 * i + j] = u[nombreLignes * i + j];
+        }
         else
+        {
             vecteur::tanh (t, t, 4 * c);
+        }
 
         float* l0 = lignes[0].data();
         float* l1 = lignes[1].data();
