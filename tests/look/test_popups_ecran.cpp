@@ -19,23 +19,8 @@ namespace
     template <typename T>
     T* contenuOuvert()
     {
-        if (auto* fenetre = fenetreMenu())
-        {
-            std::function<T* (juce::Component&)> chercher = [&] (juce::Component& c) -> T*
-            {
-                if (auto* t = dynamic_cast<T*> (&c))
-                    return t;
-
-                for (auto* enfant : c.getChildren())
-                    if (auto* t = chercher (*enfant))
-                        return t;
-
-                return nullptr;
-            };
-            return chercher (*fenetre);
-        }
-
-        return nullptr;
+        auto* fenetre = fenetreMenu();
+        return fenetre != nullptr ? ecran::chercher<T> (*fenetre) : nullptr;
     }
 
     using ecran::cliquer;
