@@ -53,6 +53,10 @@ namespace
                 modales->getModalComponent (0)->exitModalState (0);
 
             ecran::pomper (100);
+
+            // The editor writes its settings as it closes: it goes first.
+            editeur->removeFromDesktop();
+            editeur.reset();
             dossierDonnees().deleteRecursively();
         }
         juce::Component& bouton (const juce::String& id) { return *trouver (panneau(), id); }
