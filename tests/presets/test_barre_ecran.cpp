@@ -41,8 +41,7 @@ namespace
     template <typename T>
     T* attendre()
     {
-        for (int i = 0; i < 40 && ouvert<T>() == nullptr; ++i)
-            ecran::pomper (50);
+        ecran::pomperJusqua ([] { return ouvert<T>() != nullptr; });
         return ouvert<T>();
     }
 
