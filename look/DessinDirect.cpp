@@ -27,10 +27,8 @@ namespace graphes
         bool placer (const Etat& etat, const juce::AffineTransform& t, juce::Point<int>& coin)
         {
             const auto complete = etat.transform.getTransformWith (t);
-            constexpr float ecart = 0.002f;
 
-            if (std::abs (complete.mat01) >= ecart || std::abs (complete.mat10) >= ecart
-                || std::abs (complete.mat00 - 1.0f) >= ecart || std::abs (complete.mat11 - 1.0f) >= ecart)
+            if (! Etat::isOnlyTranslationAllowingError (complete, 0.002f))
                 return false;
 
             const int tx = (int) (complete.getTranslationX() * 256.0f), ty = (int) (complete.getTranslationY() * 256.0f);
