@@ -357,14 +357,7 @@ namespace graphes
             }
             else if (auto* liste = dynamic_cast<const Regions::RectangleListRegion*> (&decoupe))
             {
-                for (const auto& rectangle : liste->clip)
-                {
-                    for (int y = rectangle.getY(); y < rectangle.getBottom(); ++y)
-                    {
-                        r.setEdgeTableYPos (y);
-                        r.handleEdgeTableLineFull (rectangle.getX(), rectangle.getWidth());
-                    }
-                }
+                liste->iterate (r);
             }
         }
 
