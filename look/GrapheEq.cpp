@@ -208,7 +208,7 @@ void GrapheEq::peindreDessus (juce::Graphics& g) const
         }
     }
 
-    const int ecoute = processeur.bandeEcoute.load();
+    const int ecoute = processeur.bandeEcoute.load (std::memory_order_relaxed);
     g.setFont (juce::Font (10.5f, juce::Font::bold));
 
     for (int b = 0; b < nombreBandes; ++b)
@@ -378,8 +378,9 @@ juce::uint64 GrapheEq::empreinte() const noexcept
         for (const auto* v : bande)
             e << v->load (std::memory_order_relaxed);
 
-    return (e << eqOn->load (std::memory_order_relaxed) << bandeCourante << processeur.bandeEcoute.load()
-              << oeil.masque << metal::teinteCourante << getWidth() << getHeight() << (float) graphes::taux (processeur))
+    return (e << eqOn->load (std::memory_order_relaxed) << bandeCourante
+              << processeur.bandeEcoute.load (std::memory_order_relaxed) << oeil.masque << metal::teinteCourante
+              << getWidth() << getHeight() << (float) graphes::taux (processeur))
         .valeur;
 }
 

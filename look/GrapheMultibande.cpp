@@ -70,12 +70,17 @@ float GrapheMultibande::brut (int bande, int suffixe) const noexcept
     return valeursBandes[bande][suffixe]->load (std::memory_order_relaxed);
 }
 
+float GrapheMultibande::coupure (int j) const noexcept
+{
+    return valeursCoupures[j]->load (std::memory_order_relaxed);
+}
+
 int GrapheMultibande::coupureSous (float x) const
 {
     const graphes::Geometrie t (*this);
 
     for (int j = 0; j < 2; ++j)
-        if (std::abs (t.xDeFrequence (valeursCoupures[j]->load()) - x) < 5.0f)
+        if (std::abs (t.xDeFrequence (coupure (j)) - x) < 5.0f)
             return j;
 
     return -1;
@@ -85,10 +90,10 @@ int GrapheMultibande::bandeSous (float x) const
 {
     const float f = graphes::Geometrie (*this).frequenceEn (x);
 
-    if (f < valeursCoupures[0]->load())
+    if (f < coupure (0))
         return 0;
 
-    return f < valeursCoupures[1]->load() ? 1 : 2;
+    return f < coupure (1) ? 1 : 2;
 }
 
 void GrapheMultibande::paint (juce::Graphics& g)
@@ -197,7 +202,7 @@ void GrapheMultibande::peindreDessus (juce::Graphics& g) const
 
     for (int j = 0; j < 2; ++j)
     {
-        const float f = valeursCoupures[j]->load();
+        const float f = coupure (j);
         const float x = t.xDeFrequence (f);
         const bool allume = modeTirage == j + 1 || coupureSurvolee == j;
 
@@ -229,8 +234,8 @@ void GrapheMultibande::peindreDessus (juce::Graphics& g) const
 
 GrapheMultibande::BandeTracee GrapheMultibande::bandeTracee (int F, const graphes::Geometrie& t) const
 {
-    const float xBas = t.xDeFrequence (valeursCoupures[0]->load());
-    const float xHaut = t.xDeFrequence (valeursCoupures[1]->load());
+    const float xBas = t.xDeFrequence (coupure (0));
+    const float xHaut = t.xDeFrequence (coupure (1));
     const float gauches[3] = { 4.0f, xBas, xHaut }, droites[3] = { xBas, xHaut, t.w + 4.0f };
 
     BandeTracee bande;
@@ -399,7 +404,7 @@ void GrapheMultibande::timerCallback()
     for (int b = 0; b < 3; ++b)
     {
         avant[b] = reductions[b];
-        reductions[b] = processeur.reductionBandes[b].load();
+        reductions[b] = processeur.reductionBandes[b].load (std::memory_order_relaxed);
     }
 
     // Only the spectrum and the reductions moved: only what they covered and cover now.

@@ -75,6 +75,7 @@ private:
     // The bands and the crossovers.
     void peindreDessus (juce::Graphics&) const;
     float brut (int bande, int suffixe) const noexcept;
+    float coupure (int j) const noexcept;
 
     // Per band: threshold, ratio, gain.
     juce::RangedAudioParameter* parametresBandes[3][3] {};

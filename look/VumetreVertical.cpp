@@ -66,8 +66,8 @@ void VumetreVertical::timerCallback()
     const float creteAvant = crete, reductionAvant = reduction, maintienAvant = maintien;
     const auto lectureAvant = lecture();
 
-    crete = processeur.niveauCrete.load();
-    reduction = processeur.reductionLimiteur.load();
+    crete = processeur.niveauCrete.load (std::memory_order_relaxed);
+    reduction = processeur.reductionLimiteur.load (std::memory_order_relaxed);
     const float niveau = decibels (crete);
 
     if (maintien <= niveau)
