@@ -8,21 +8,8 @@
 
 namespace
 {
+    using ecran::boutonNomme;
     using ecran::ouvert;
-
-    juce::TextButton* boutonNomme (juce::Component& dans, const juce::String& texte)
-    {
-        for (auto* enfant : dans.getChildren())
-        {
-            if (auto* b = dynamic_cast<juce::TextButton*> (enfant); b != nullptr && b->getButtonText() == texte)
-                return b;
-
-            if (auto* b = boutonNomme (*enfant, texte))
-                return b;
-        }
-
-        return nullptr;
-    }
 
     // A click, then the time for the window to act on it.
     void cliquer (juce::Component& dans, juce::Point<int> p)

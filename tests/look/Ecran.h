@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace juce
 {
     // The framework's own step of the message loop (the modal loop helpers are
@@ -114,18 +116,24 @@ namespace ecran
         return juce::ModalComponentManager::getInstance()->getNumModalComponents();
     }
 
-    // The first component of type T in c or below it, or null.
+    // The first component of type T in c or below it that accepte takes, or null.
     template <typename T>
-    T* chercher (juce::Component& c)
+    T* chercher (juce::Component& c, const std::function<bool (T&)>& accepte = [] (T&) { return true; })
     {
-        if (auto* t = dynamic_cast<T*> (&c))
+        if (auto* t = dynamic_cast<T*> (&c); t != nullptr && accepte (*t))
             return t;
 
         for (auto* enfant : c.getChildren())
-            if (auto* t = chercher<T> (*enfant))
+            if (auto* t = chercher<T> (*enfant, accepte))
                 return t;
 
         return nullptr;
+    }
+
+    // The text button in c or below it that reads texte, or null.
+    inline juce::TextButton* boutonNomme (juce::Component& c, const juce::String& texte)
+    {
+        return chercher<juce::TextButton> (c, [&] (juce::TextButton& b) { return b.getButtonText() == texte; });
     }
 
     // The T inside the first modal window (an open popup or alert) holding one, or null.

@@ -15,18 +15,8 @@ namespace
     // The run's HOME, and so its data folder and trash, is a folder of its own.
     [[maybe_unused]] const auto* const maison = ::testing::AddGlobalTestEnvironment (new MaisonTemporaire);
 
-    template <typename T>
-    T* chercher (juce::Component& c, const std::function<bool (T&)>& accepte = [] (T&) { return true; })
-    {
-        if (auto* t = dynamic_cast<T*> (&c); t != nullptr && accepte (*t))
-            return t;
-
-        for (auto* enfant : c.getChildren())
-            if (auto* t = chercher<T> (*enfant, accepte))
-                return t;
-
-        return nullptr;
-    }
+    using ecran::boutonNomme;
+    using ecran::chercher;
 
     // The topmost modal window when it holds a T.
     template <typename T>
@@ -43,11 +33,6 @@ namespace
     {
         ecran::pomperJusqua ([] { return ouvert<T>() != nullptr; });
         return ouvert<T>();
-    }
-
-    juce::TextButton* boutonNomme (juce::Component& dans, const juce::String& texte)
-    {
-        return chercher<juce::TextButton> (dans, [&] (juce::TextButton& b) { return b.getButtonText() == texte; });
     }
 
     void presser (juce::Component& dans, const juce::String& texte)
