@@ -26,6 +26,12 @@ namespace ecran
                 juce::Thread::sleep (1);
         }
         while (juce::Time::getMillisecondCounter() < fin);
+
+        // What is pending by now is handled even when a busy machine gave the
+        // loop no time for it.
+        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
     }
 
     // Pumps until the condition holds or the time is up; whether it holds.
