@@ -135,10 +135,7 @@ private:
             for (const auto* f : { &preAccent, &postAccent, &bosseGrave, &passeBasBande })
                 if (f->ic1eq != 0.0f || f->ic2eq != 0.0f)
                     return false;
-        for (int i = 0; i < m; ++i)
-            if (x[i] != 0.0f)
-                return false;
-        return tables[courbe].former (0.0f, 0.0f) == 0.0f;
+        return toutNul (x, m) && tables[courbe].former (0.0f, 0.0f) == 0.0f;
     }
 
     void suivreSilence (int m) noexcept

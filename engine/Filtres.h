@@ -16,6 +16,16 @@ inline T limiter (T v, T bas, T haut) noexcept
     return v > haut ? haut : (v < bas ? bas : v);
 }
 
+// True when the n values are all 0 (either sign): silence, for a stage that
+// skips the work silence through silent states would do.
+inline bool toutNul (const float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (x[i] != 0.0f)
+            return false;
+    return true;
+}
+
 // The inputs of a per-block computation the last time it ran: a stage skips
 // the computation, whose results it still holds, while they stay the same.
 template <size_t N>

@@ -208,10 +208,7 @@ private:
             || somme != (double) longueur + 1.0 || tailleFile != 1 || fileValeurs[(size_t) teteFile] != 1.0f
             || fileInstants[(size_t) teteFile] != compteur - 1)
             return false;
-        for (int i = 0; i < n; ++i)
-            if (x[i] != 0.0f)
-                return false;
-        return true;
+        return toutNul (x, n);
     }
 
     // What n samples of silence do at rest: the positions move, the queue's

@@ -109,10 +109,7 @@ private:
     // followers run in the lanes of the last step.
     void separer (const float* x, float (&sortie)[3][morceau], float (&env)[3][morceau], int m) noexcept
     {
-        bool silence = etatsNuls();
-        for (int i = 0; i < m && silence; ++i)
-            silence = x[i] == 0.0f;
-        if (silence)
+        if (etatsNuls() && toutNul (x, m))
         {
             // Silent filters stay silent.
             for (auto& s : sortie)

@@ -147,14 +147,6 @@ private:
         return true;
     }
 
-    static bool toutNul (const float* x, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            if (x[i] != 0.0f)
-                return false;
-        return true;
-    }
-
     float sortie (float s, float enveloppeKick) noexcept
     {
         suiviKick = (suiviKick - enveloppeKick) * coefSuivi + enveloppeKick;
