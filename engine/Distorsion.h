@@ -215,7 +215,7 @@ private:
         else
             vecteur::puissanceDix (g, g, m);
 
-        // TableForme::former, keeping each integral for the next sample.
+        // Each integral serves again as the next sample's precedent.
         const auto& table = tables[courbe];
         double primitivePrecedente = 0.0;
         bool primitiveConnue = false;
@@ -223,20 +223,7 @@ private:
         for (int i = 0; i < m; ++i)
         {
             const float u = g[i] * xs[i];
-            const double d = (double) u - (double) entreePrecedente;
-            if (std::abs (d) < 0.0001)
-            {
-                y[i] = table.valeur ((entreePrecedente + u) * 0.5f);
-                primitiveConnue = false;
-            }
-            else
-            {
-                const double p = table.primitive (u);
-                const double q = primitiveConnue ? primitivePrecedente : table.primitive (entreePrecedente);
-                y[i] = (float) ((p - q) / d);
-                primitivePrecedente = p;
-                primitiveConnue = true;
-            }
+            y[i] = table.former (u, entreePrecedente, primitivePrecedente, primitiveConnue);
             entreePrecedente = u;
         }
 

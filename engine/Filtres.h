@@ -219,12 +219,28 @@ struct TableForme
 
     float former (float u, float precedent) const noexcept
     {
+        double primitivePrecedente = 0.0;
+        bool connue = false;
+        return former (u, precedent, primitivePrecedente, connue);
+    }
+
+    // The same over a run of samples: keeps u's integral in primitivePrecedente
+    // (connue then true) for the next sample, whose precedent is u.
+    float former (float u, float precedent, double& primitivePrecedente, bool& connue) const noexcept
+    {
         const double d = (double) u - (double) precedent;
 
         if (std::abs (d) < 0.0001)
+        {
+            connue = false;
             return valeur ((precedent + u) * 0.5f);
+        }
 
-        return (float) ((primitive (u) - primitive (precedent)) / d);
+        const double p = primitive (u);
+        const double q = connue ? primitivePrecedente : primitive (precedent);
+        primitivePrecedente = p;
+        connue = true;
+        return (float) ((p - q) / d);
     }
 
 private:
