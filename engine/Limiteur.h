@@ -223,6 +223,4 @@ private:
         minimaUnitaires += n;
         delta = 0.0f;
     }
-
-public:
 };
