@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commun/EtatBinaire.h"
 #include "commun/OutilsMoteur.h"
 #include "commun/TableParametres.h"
 #include "engine/XmlSur.h"
@@ -13,17 +14,6 @@ juce::MemoryBlock octetsEtat (OvrantAudioProcessor& p)
     juce::MemoryBlock m;
     p.getStateInformation (m);
     return m;
-}
-
-// The byte form around an XML text: magic, length, text, 0.
-juce::MemoryBlock envelopper (const juce::String& xml, int longueur = std::numeric_limits<int>::min())
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt (longueur == std::numeric_limits<int>::min() ? (int) xml.getNumBytesAsUTF8() : longueur);
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
 }
 
 juce::String xmlEtat (OvrantAudioProcessor& p)

@@ -6,6 +6,7 @@
 
 #include "commun/CheminsSpeciaux.h"
 #include "commun/DossierTemporaire.h"
+#include "commun/EtatBinaire.h"
 #include "hote/OutilsHote.h"
 
 #include <atomic>
@@ -67,17 +68,6 @@ private:
     std::chrono::steady_clock::time_point echeance;
     std::thread fil;
 };
-
-// The plug-in's own state bytes around an XML text: magic, length, text, 0.
-juce::MemoryBlock enveloppe (const juce::String& xml, juce::int64 longueur = -1)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) (longueur < 0 ? (juce::int64) xml.getNumBytesAsUTF8() : longueur));
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
 
 juce::String declaration() { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "; }
 
@@ -216,16 +206,16 @@ TEST_F (EtatsHostiles, TableDesEtats)
 
     // Nesting the framework's recursive parser would follow until the stack ends.
     ajouter ("instruction then deep nesting",
-             enveloppe (declaration() + "<?p " + repete ("</a>", 100000) + " ?><Ovrant>" + repete ("<a>", 100000)),
+             envelopper (declaration() + "<?p " + repete ("</a>", 100000) + " ?><Ovrant>" + repete ("<a>", 100000)),
              Cas::refuse);
-    ajouter ("instruction in the root", enveloppe (etat ("", "<?p </Ovrant></Ovrant> ?>" + repete ("<a>", 100000) + marque)),
+    ajouter ("instruction in the root", envelopper (etat ("", "<?p </Ovrant></Ovrant> ?>" + repete ("<a>", 100000) + marque)),
              Cas::refuse);
-    ajouter ("instruction before text", enveloppe (etat ("", "<?p?>text" + marque)), Cas::refuse);
+    ajouter ("instruction before text", envelopper (etat ("", "<?p?>text" + marque)), Cas::refuse);
     ajouter ("reference over a comment",
-             enveloppe (etat ("", "&x<!--;" + repete ("<a>", 100000) + "-->" + marque)), Cas::refuse);
-    ajouter ("quote outside a value", enveloppe (declaration() + "<Ovrant \" " + repete ("<a>", 100000) + "\"/>"),
+             envelopper (etat ("", "&x<!--;" + repete ("<a>", 100000) + "-->" + marque)), Cas::refuse);
+    ajouter ("quote outside a value", envelopper (declaration() + "<Ovrant \" " + repete ("<a>", 100000) + "\"/>"),
              Cas::refuse);
-    ajouter ("deep nesting", enveloppe (etat ("", repete ("<a>", 100000) + marque)), Cas::refuse);
+    ajouter ("deep nesting", envelopper (etat ("", repete ("<a>", 100000) + marque)), Cas::refuse);
 
     // Sample paths that block or spin in a reader.
     const CheminsSpeciaux speciaux (tmp.dossier());
@@ -233,34 +223,34 @@ TEST_F (EtatsHostiles, TableDesEtats)
     auto chemins = speciaux.liste();
     chemins.add (juce::File ("/dev/zero"));
     for (const auto& f : chemins)
-        ajouter ("sample " + f.getFileName(), enveloppe (etat ("sample=\"" + f.getFullPathName() + "\"", marque)),
+        ajouter ("sample " + f.getFileName(), envelopper (etat ("sample=\"" + f.getFullPathName() + "\"", marque)),
                  Cas::restaure);
 
     // Values that are no finite number.
     juce::String toutNan;
     for (const auto& l : tableParametres)
         toutNan << param (l.id, "nan");
-    ajouter ("every value nan", enveloppe (etat ("", toutNan)), Cas::restaure);
-    ajouter ("duplicate nan", enveloppe (etat ("", marque + param ("kickEnd", "nan") + param ("limCeiling", "-inf")
+    ajouter ("every value nan", envelopper (etat ("", toutNan)), Cas::restaure);
+    ajouter ("duplicate nan", envelopper (etat ("", marque + param ("kickEnd", "nan") + param ("limCeiling", "-inf")
                                                  + param ("distType", "inf") + param ("limOn", "nan"))),
              Cas::restaure);
 
     // A missing sample, and broken bytes of every kind.
-    ajouter ("missing sample", enveloppe (etat ("sample=\"/mnt/absent/kick.wav\"", marque)), Cas::restaure);
+    ajouter ("missing sample", envelopper (etat ("sample=\"/mnt/absent/kick.wav\"", marque)), Cas::restaure);
     ajouter ("truncated", juce::MemoryBlock (partieVraie.getData(), partieVraie.getSize() / 2), Cas::refuse);
     cas.push_back ({ "truncated with its record", juce::MemoryBlock (avecCadre (partieVraie).getData(), partieVraie.getSize() + 7),
                      Cas::quelconque });
-    ajouter ("length past the end", enveloppe (etat ("", marque), 1 << 30), Cas::restaure);
-    ajouter ("length short", enveloppe (etat ("", marque), 20), Cas::refuse);
-    ajouter ("length zero", enveloppe (etat ("", marque), 0), Cas::refuse);
-    ajouter ("length negative", enveloppe (etat ("", marque), 0xFFFFFFF0), Cas::refuse);
+    ajouter ("length past the end", envelopper (etat ("", marque), 1 << 30), Cas::restaure);
+    ajouter ("length short", envelopper (etat ("", marque), 20), Cas::refuse);
+    ajouter ("length zero", envelopper (etat ("", marque), 0), Cas::refuse);
+    ajouter ("length negative", envelopper (etat ("", marque), -16), Cas::refuse);
     juce::Random alea (2024);
     for (int taille : { 1, 9, 64, 4096, 100000 })
     {
         juce::MemoryBlock bruit ((size_t) taille);
         alea.fillBitsRandomly (bruit.getData(), bruit.getSize());
         ajouter ("random bytes " + juce::String (taille), bruit, Cas::refuse);
-        auto apresMagie = enveloppe ("", taille);
+        auto apresMagie = envelopper ("", taille);
         apresMagie.setSize (8);
         apresMagie.append (bruit.getData(), bruit.getSize());
         ajouter ("random bytes after the magic " + juce::String (taille), apresMagie, Cas::refuse);
@@ -268,13 +258,13 @@ TEST_F (EtatsHostiles, TableDesEtats)
 
     // The framework's parser knows entities and DTDs: both are refused.
     ajouter ("entity bomb",
-             enveloppe (declaration() + "<!DOCTYPE Ovrant [<!ENTITY a \"aaaaaaaaaa\">"
+             envelopper (declaration() + "<!DOCTYPE Ovrant [<!ENTITY a \"aaaaaaaaaa\">"
                         + "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
                         + "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
                         + "<Ovrant version=\"2\" presetName=\"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">" + marque + "</Ovrant>"),
              Cas::refuse);
     ajouter ("doctype naming /dev/zero",
-             enveloppe (declaration() + "<!DOCTYPE Ovrant SYSTEM \"/dev/zero\"><Ovrant version=\"2\" presetName=\"&z;\">"
+             envelopper (declaration() + "<!DOCTYPE Ovrant SYSTEM \"/dev/zero\"><Ovrant version=\"2\" presetName=\"&z;\">"
                         + marque + "</Ovrant>"),
              Cas::refuse);
 
@@ -307,14 +297,14 @@ TEST_F (EtatsHostiles, UnCheminAbsentResteDansLEtat)
 {
     // A project opened before its drive is mounted keeps naming its sample.
     const juce::String chemin = "/mnt/absent/kick.wav";
-    essayer ({ "missing sample", avecCadre (enveloppe (etat ("sample=\"" + chemin + "\"", param ("kickEnd", "120")))),
+    essayer ({ "missing sample", avecCadre (envelopper (etat ("sample=\"" + chemin + "\"", param ("kickEnd", "120")))),
                Cas::restaure });
     const auto racine = racineDe (composantDe (*instance));
     ASSERT_NE (racine, nullptr);
     EXPECT_EQ (racine->getStringAttribute ("sample"), chemin);
 
     // Values that are no number come back as the parameters' defaults.
-    essayer ({ "nan", avecCadre (enveloppe (etat ("", param ("kickEnd", "120") + param ("kickStart", "nan")
+    essayer ({ "nan", avecCadre (envelopper (etat ("", param ("kickEnd", "120") + param ("kickStart", "nan")
                                                         + param ("limCeiling", "inf")))),
                Cas::restaure });
     EXPECT_EQ (parametre ("kickStart").getCurrentValueAsText(), "260 Hz");
