@@ -256,7 +256,17 @@ TEST_F (Fixture, SauverPendantLaLectureNeChangeAucunEchantillon)
     });
     while (! parti)
         std::this_thread::yield();
-    const auto obtenu = rendre (p, 96000, 64, notes);
+    // Every hundred blocks the render waits for one more save, so that saves
+    // are spread over the whole render however slow the machine is.
+    int vues = 0;
+    const auto obtenu = rendre (p, 96000, 64, notes, [&] (int debut) {
+        if (debut % 6400 != 0)
+            return;
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (tours.load() <= vues && std::chrono::steady_clock::now() < limite)
+            std::this_thread::yield();
+        vues = tours.load();
+    });
     fini = true;
     hote.join();
 
