@@ -105,13 +105,37 @@ juce::String idBandeEq (int bande, const char* suffixe)
     return "eq" + juce::String (bande + 1) + suffixe;
 }
 
-void TableForme::integrer() noexcept
+void TableForme::integrer (bool impaire) noexcept
 {
     primitives[0] = 0.0;
 
-    for (int i = 0; i < intervalles; ++i)
+    // An odd curve on a grid symmetric about 0 has an even integral: the
+    // upper half mirrors the lower one.
+    const int fin = impaire ? intervalles / 2 : intervalles;
+
+    for (int i = 0; i < fin; ++i)
         primitives[i + 1] = primitives[i] + ((double) valeurs[i] + (double) valeurs[i + 1]) * pas / 2.0;
+
+    for (int i = fin + 1; i <= intervalles; ++i)
+        primitives[i] = primitives[intervalles - i];
 }
+
+namespace
+{
+// ln x over the upper half of the Tape grid (x = 0 to 16 in steps of 1/64).
+struct LogGrilleTape
+{
+    double valeurs[TableForme::intervalles / 2 + 1];
+
+    LogGrilleTape() noexcept
+    {
+        for (int i = 0; i <= TableForme::intervalles / 2; ++i)
+            valeurs[i] = std::log ((double) i * 32.0 / TableForme::intervalles);
+    }
+};
+
+const LogGrilleTape logGrilleTape;
+} // namespace
 
 void construireCourbe (TableForme& table, int courbe, float caractere) noexcept
 {
@@ -125,24 +149,30 @@ void construireCourbe (TableForme& table, int courbe, float caractere) noexcept
             break;
         case courbeTape:
         {
-            // Refilled whenever distChar moves: the powers run four at a time,
-            // and only on the upper half, since the curve is odd and the grid
-            // symmetric about 0.
+            // Refilled whenever distChar moves, on the audio thread: only the
+            // upper half is computed, since the curve is odd and the grid
+            // symmetric about 0, and x^k and (1 + x^k)^(1/k) run as exp (k ln x)
+            // and exp (ln (1 + x^k) / k) over the logarithms of the grid,
+            // which never change.
             const float k = 10.0f * caractere + 2.0f;
-            table.construireEnBloc ([k] (float* v, int n) {
+            const float inverseK = 1.0f / k;
+            table.construireEnBloc ([k, inverseK] (float* v, int n) {
                 const int milieu = n / 2;
                 float* haut = v + milieu;
                 const int m = n - milieu;
                 float d[TableForme::intervalles / 2 + 1];
-                vecteur::puissanceSimple (d, haut, k, m);
                 for (int i = 0; i < m; ++i)
-                    d[i] += 1.0f;
-                vecteur::puissanceSimple (d, d, 1.0f / k, m);
+                    d[i] = (float) ((double) k * logGrilleTape.valeurs[i]);
+                vecteur::exp (d, d, m);
+                vecteur::log1p (d, d, m);
+                for (int i = 0; i < m; ++i)
+                    d[i] *= inverseK;
+                vecteur::exp (d, d, m);
                 for (int i = 0; i < m; ++i)
                     haut[i] = haut[i] / d[i];
                 for (int i = 1; i <= milieu; ++i)
                     v[milieu - i] = -haut[i];
-            }, -16.0, 16.0, false);
+            }, -16.0, 16.0, false, true);
             break;
         }
         case courbeHard:

@@ -195,8 +195,10 @@ struct TableForme
     }
 
     // The same from a function that shapes the whole array of abscissae in place.
+    // impaire: the curve is odd and the grid symmetric about 0.
     template <typename CourbeEnBloc>
-    void construireEnBloc (CourbeEnBloc&& courbe, double debutGrille, double finGrille, bool estPeriodique) noexcept
+    void construireEnBloc (CourbeEnBloc&& courbe, double debutGrille, double finGrille, bool estPeriodique,
+                           bool impaire = false) noexcept
     {
         debut = debutGrille;
         etendue = finGrille - debutGrille;
@@ -211,7 +213,7 @@ struct TableForme
         if (periodique != 0)
             valeurs[intervalles] = valeurs[0];
 
-        integrer();
+        integrer (impaire);
     }
 
     float valeur (float x) const noexcept;
@@ -244,7 +246,7 @@ struct TableForme
     }
 
 private:
-    void integrer() noexcept;
+    void integrer (bool impaire = false) noexcept;
 };
 
 inline float TableForme::valeur (float x) const noexcept

@@ -192,6 +192,16 @@ void puissanceDixSimple (float* y, const float* x, int n) noexcept
     parQuatre (y, x, n, [] (__m128 v) { return Sleef_exp10f4_u10 (v); });
 }
 
+void exp (float* y, const float* x, int n) noexcept
+{
+    parQuatre (y, x, n, [] (__m128 v) { return Sleef_expf4_u10 (v); });
+}
+
+void log1p (float* y, const float* x, int n) noexcept
+{
+    parQuatre (y, x, n, [] (__m128 v) { return Sleef_log1pf4_u10 (v); });
+}
+
 void log10 (float* y, const float* x, int n) noexcept
 {
     parQuatre (y, x, n, [] (__m128 v) { return Sleef_log10f4_u10 (v); });

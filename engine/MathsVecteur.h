@@ -30,6 +30,10 @@ void puissance (float* y, const float* base, float exposant, int n) noexcept;
 // The same in float, where a 1-ulp power is enough (a curve's table).
 void puissanceSimple (float* y, const float* base, float exposant, int n) noexcept;
 
+// y = exp (x) and y = log (1 + x), in float.
+void exp (float* y, const float* x, int n) noexcept;
+void log1p (float* y, const float* x, int n) noexcept;
+
 // y = (float) sin (p), p in double.
 void sinus (float* y, const double* p, int n) noexcept;
 
