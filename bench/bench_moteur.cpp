@@ -3,7 +3,10 @@
 // real-time factor (audio seconds / wall seconds) and the worst block against
 // the block's budget: the worst in wall time, which a busy machine inflates
 // when it preempts the thread, the worst in the thread's own CPU time, and the
-// 99.9th percentile of both.
+// 99.9th percentile of both. After each case, a fixed arithmetic workload as
+// long as the case's median block, timed the same way as many times, shows
+// how much of that percentile the machine itself adds (interrupts, other
+// work, a virtual machine's exits).
 //   bench_moteur [case ...]      (no argument: every case)
 #include "Cas.h"
 
@@ -29,6 +32,52 @@ double centile (std::vector<double>& v)
 {
     std::sort (v.begin(), v.end());
     return v[(size_t) ((double) (v.size() - 1) * 0.999)];
+}
+
+// The same dependent chain of n multiply-adds every time.
+volatile double puits = 1.0;
+
+void travailFixe (long n)
+{
+    double x = puits;
+    for (long i = 0; i < n; ++i)
+        x = x * 0.9999999 + 1e-9;
+    puits = x;
+}
+
+double mediane (std::vector<double> v)
+{
+    std::sort (v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The thread CPU time of a fixed workload whose median is `cible`, timed
+// `fois` times: its 99.9th percentile.
+double plancher (double cible, size_t fois)
+{
+    long n = 1000;
+    std::vector<double> temps;
+    for (int etape = 0; etape < 3; ++etape)
+    {
+        temps.clear();
+        for (int i = 0; i < 300; ++i)
+        {
+            const double a = tempsProcesseur();
+            travailFixe (n);
+            temps.push_back (tempsProcesseur() - a);
+        }
+        n = std::max (1L, (long) ((double) n * cible / std::max (mediane (temps), 1e-9)));
+    }
+
+    temps.clear();
+    temps.reserve (fois);
+    for (size_t i = 0; i < fois; ++i)
+    {
+        const double a = tempsProcesseur();
+        travailFixe (n);
+        temps.push_back (tempsProcesseur() - a);
+    }
+    return centile (temps);
 }
 
 void mesurer (const cas::Cas& c)
@@ -80,6 +129,11 @@ void mesurer (const cas::Cas& c)
                  "99.9th: cpu %6.1f us (%4.2f %%), wall %6.1f us (%4.2f %%) of %6.1f us   peak %.3f\n",
                  c.nom, duree / mur, pireMur * 1e6, pc (pireMur), pireProcesseur * 1e6, pc (pireProcesseur),
                  centileProcesseur * 1e6, pc (centileProcesseur), centileMur * 1e6, pc (centileMur), budget * 1e6, crete);
+
+    const double medianeProcesseur = processeurs[processeurs.size() / 2];
+    const double fixe = plancher (medianeProcesseur, processeurs.size());
+    std::printf ("%-14s machine: a fixed workload of the median block's cpu %6.1f us reaches %6.1f us (%4.2f %%) "
+                 "at its 99.9th\n", "", medianeProcesseur * 1e6, fixe * 1e6, pc (fixe));
 }
 } // namespace
 
