@@ -34,9 +34,10 @@ namespace ecran
         }
     }
 
-    // Pumps until the condition holds or the time is up; whether it holds.
+    // Pumps until the condition holds or the time is up; whether it holds. The
+    // default limit leaves room for a loaded machine under the sanitizers.
     template <typename Condition>
-    bool pomperJusqua (Condition&& condition, int ms = 5000)
+    bool pomperJusqua (Condition&& condition, int ms = 30000)
     {
         const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
 
