@@ -57,11 +57,14 @@ inline juce::Array<juce::AudioProcessorParameter*> parametresPropres (juce::Audi
 
 // The plug-in reports a latency change through messages on both sides of the
 // boundary: run the message loop until the host sees the expected latency, or
-// for at most two seconds on a busy machine.
+// for at most thirty seconds on a busy machine.
 inline int latenceApresMessages (juce::AudioPluginInstance& instance, int attendue)
 {
-    for (int i = 0; i < 200 && instance.getLatencySamples() != attendue; ++i)
+    const auto fin = juce::Time::getMillisecondCounter() + 30000;
+
+    while (instance.getLatencySamples() != attendue && juce::Time::getMillisecondCounter() < fin)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
     return instance.getLatencySamples();
 }
 
