@@ -76,7 +76,7 @@ namespace
             return {};
 
         const auto sortie = p.readAllProcessOutput();
-        return p.waitForProcessToFinish (10000) && p.getExitCode() == 0 ? sortie : juce::String();
+        return p.waitForProcessToFinish (60000) && p.getExitCode() == 0 ? sortie : juce::String();
     }
 
     // The program's top-level window, once it exists (import would wait for a
@@ -145,10 +145,11 @@ TEST (Programme, OuvreLEditeurIntegreEtEcritSesReglages)
                                              { "HOME=" + maison.dossier().getFullPathName().toStdString() });
     ASSERT_GT (pid, 0);
 
-    // Captured once it has painted: the background is grey where it shows.
+    // Captured once it has painted: the background is grey where it shows. A
+    // sanitized build on a loaded machine may take long to start.
     Capture capture;
 
-    for (const auto fin = juce::Time::getMillisecondCounter() + 20000; juce::Time::getMillisecondCounter() < fin;)
+    for (const auto fin = juce::Time::getMillisecondCounter() + 120000; juce::Time::getMillisecondCounter() < fin;)
     {
         capture.image = capturer (png);
 
@@ -182,7 +183,7 @@ TEST (Programme, OuvreLEditeurIntegreEtEcritSesReglages)
 
     // A quit request closes the editor, which stores its scale.
     ASSERT_EQ (::kill (pid, SIGINT), 0);
-    const int statut = attendre (pid, 20000);
+    const int statut = attendre (pid, 60000);
     EXPECT_EQ (statut, 0);
 
     if (statut >= 0)
