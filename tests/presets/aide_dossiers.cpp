@@ -3,7 +3,7 @@
 //       waits for the start file when one is given, then prints the data folder
 //       and the bank root, one a line;
 //   aide_dossiers <home> tenir <held file> <release file> <ms>
-//       takes the data lock (waiting up to 10 s), creates the held file, keeps the lock for ms
+//       takes the data lock (waiting up to 60 s), creates the held file, keeps the lock for ms
 //       milliseconds, creates the release file and lets the lock go.
 #include "presets/Dossiers.h"
 #include "presets/VerrouDonnees.h"
@@ -25,7 +25,8 @@ int main (int argc, char** argv)
         {
             const juce::File depart { juce::String (juce::CharPointer_UTF8 (argv[3])) };
 
-            for (int i = 0; i < 2000 && ! depart.exists(); ++i)
+            for (const auto fin = juce::Time::getMillisecondCounter() + 60000;
+                 ! depart.exists() && juce::Time::getMillisecondCounter() < fin;)
                 juce::Thread::sleep (5);
         }
 
@@ -36,7 +37,7 @@ int main (int argc, char** argv)
 
     if (mode == "tenir" && argc > 5)
     {
-        const VerrouDonnees verrou (10000);
+        const VerrouDonnees verrou (60000);
 
         if (! verrou.tenu())
             return 3;

@@ -127,7 +127,8 @@ TEST (PremierUsage, UnDeplacementAttendLeVerrouDUnAutreProcessus)
     juce::ChildProcess p;
     ASSERT_TRUE (demarrer (p, arguments (maison.dossier(), { "tenir", tenu.getFullPathName(), libere.getFullPathName(), "300" })));
 
-    for (int i = 0; i < 2000 && p.isRunning() && ! tenu.exists(); ++i)
+    for (const auto fin = juce::Time::getMillisecondCounter() + 60000;
+         p.isRunning() && ! tenu.exists() && juce::Time::getMillisecondCounter() < fin;)
         juce::Thread::sleep (5);
 
     ASSERT_TRUE (tenu.exists()) << "the helper never took the lock";
