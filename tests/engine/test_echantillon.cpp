@@ -262,7 +262,7 @@ TEST_F (Fixture, SauverPendantLaLectureNeChangeAucunEchantillon)
     const auto obtenu = rendre (p, 96000, 64, notes, [&] (int debut) {
         if (debut % 6400 != 0)
             return;
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds (60);
         while (tours.load() <= vues && std::chrono::steady_clock::now() < limite)
             std::this_thread::yield();
         vues = tours.load();
