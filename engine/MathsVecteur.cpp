@@ -170,12 +170,6 @@ void tanh (float* y, const float* x, int n) noexcept
     parQuatre (y, x, n, [] (__m128 v) { return Sleef_tanhf4_u35 (v); });
 }
 
-void puissanceSimple (float* y, const float* base, float exposant, int n) noexcept
-{
-    const __m128 e = _mm_set1_ps (exposant);
-    parQuatre (y, base, n, [e] (__m128 v) { return Sleef_powf4_u10 (v, e); });
-}
-
 void puissanceDix (float* y, const float* x, int n) noexcept
 {
     // In double, then rounded: a gain that a steep curve amplifies is then

@@ -27,9 +27,6 @@ void log10 (float* y, const float* x, int n) noexcept;
 // y = base^exposant, with one exponent for the whole array, computed in double.
 void puissance (float* y, const float* base, float exposant, int n) noexcept;
 
-// The same in float, where a 1-ulp power is enough (a curve's table).
-void puissanceSimple (float* y, const float* base, float exposant, int n) noexcept;
-
 // y = exp (x) and y = log (1 + x), in float.
 void exp (float* y, const float* x, int n) noexcept;
 void log1p (float* y, const float* x, int n) noexcept;
