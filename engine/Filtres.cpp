@@ -122,7 +122,10 @@ void TableForme::integrer (bool impaire) noexcept
 
 namespace
 {
-// ln x over the upper half of the Tape grid (x = 0 to 16 in steps of 1/64).
+// The Tape grid runs from -bordTape to bordTape.
+constexpr double bordTape = 16.0;
+
+// ln x over the upper half of the Tape grid (x from 0 to bordTape).
 struct LogGrilleTape
 {
     double valeurs[TableForme::intervalles / 2 + 1];
@@ -130,7 +133,7 @@ struct LogGrilleTape
     LogGrilleTape() noexcept
     {
         for (int i = 0; i <= TableForme::intervalles / 2; ++i)
-            valeurs[i] = std::log ((double) i * 32.0 / TableForme::intervalles);
+            valeurs[i] = std::log ((double) i * 2.0 * bordTape / TableForme::intervalles);
     }
 };
 
@@ -172,7 +175,7 @@ void construireCourbe (TableForme& table, int courbe, float caractere) noexcept
                     haut[i] = haut[i] / d[i];
                 for (int i = 1; i <= milieu; ++i)
                     v[milieu - i] = -haut[i];
-            }, -16.0, 16.0, false, true);
+            }, -bordTape, bordTape, false, true);
             break;
         }
         case courbeHard:
