@@ -147,10 +147,18 @@ private:
         return true;
     }
 
+    // The output for the lines' sum s, the kick's follower moving on by one
+    // sample; its values passed in, so that a loop can keep them in registers.
+    static float sortie (float s, float enveloppeKick, float& suivi, float facteurSuivi, float gain,
+                         float profondeur) noexcept
+    {
+        suivi = (suivi - enveloppeKick) * facteurSuivi + enveloppeKick;
+        return s * 0.33333334f * gain * (1.0f - profondeur * std::min (suivi, 1.0f));
+    }
+
     float sortie (float s, float enveloppeKick) noexcept
     {
-        suiviKick = (suiviKick - enveloppeKick) * coefSuivi + enveloppeKick;
-        return s * 0.33333334f * niveau * (1.0f - duck * std::min (suiviKick, 1.0f));
+        return sortie (s, enveloppeKick, suiviKick, coefSuivi, niveau, duck);
     }
 
     // Empty lines fed with silence give silence: only the delays and the
@@ -222,7 +230,7 @@ private:
                 return lignesPleines || i < valides ? ligne[i] : 0.0f;
             };
 
-            // The output, as sortie() gives it, in the same loop.
+            // The output in the same loop.
             float suivi = suiviKick;
             const float facteurSuivi = coefSuivi, gain = niveau, profondeur = duck;
 
@@ -251,8 +259,7 @@ private:
                 somme3 += r[0];
                 somme3 += r[1];
                 somme3 += r[2];
-                suivi = (suivi - enveloppeKick[i]) * facteurSuivi + enveloppeKick[i];
-                mouille[i] = somme3 * 0.33333334f * gain * (1.0f - profondeur * std::min (suivi, 1.0f));
+                mouille[i] = sortie (somme3, enveloppeKick[i], suivi, facteurSuivi, gain, profondeur);
 
                 if (i > 0)
                     sortiesH[i - 1] = traiterTpt4 (haut1, haut2, gHaut, passeBas).hp;
