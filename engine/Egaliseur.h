@@ -67,7 +67,7 @@ struct Egaliseur
     template <int N>
     static void bandes (const CoefficientsBiquad* c, Etat* etats, double* y, int m) noexcept
     {
-        Etat e[N];
+        Etat e[(size_t) N];
         for (int k = 0; k < N; ++k)
             e[k] = etats[k];
         for (int i = 0; i < m; ++i)
