@@ -55,28 +55,25 @@ double mediane (std::vector<double> v)
 // `fois` times: its 99.9th percentile.
 double plancher (double cible, size_t fois)
 {
-    long n = 1000;
-    std::vector<double> temps;
-    for (int etape = 0; etape < 3; ++etape)
+    const auto chronometrer = [] (long n, size_t k)
     {
-        temps.clear();
-        for (int i = 0; i < 300; ++i)
+        std::vector<double> temps;
+        temps.reserve (k);
+        for (size_t i = 0; i < k; ++i)
         {
             const double a = tempsProcesseur();
             travailFixe (n);
             temps.push_back (tempsProcesseur() - a);
         }
-        n = std::max (1L, (long) ((double) n * cible / std::max (mediane (temps), 1e-9)));
-    }
+        return temps;
+    };
 
-    temps.clear();
-    temps.reserve (fois);
-    for (size_t i = 0; i < fois; ++i)
-    {
-        const double a = tempsProcesseur();
-        travailFixe (n);
-        temps.push_back (tempsProcesseur() - a);
-    }
+    // The length, from the median of a few hundred runs, three times over.
+    long n = 1000;
+    for (int etape = 0; etape < 3; ++etape)
+        n = std::max (1L, (long) ((double) n * cible / std::max (mediane (chronometrer (n, 300)), 1e-9)));
+
+    auto temps = chronometrer (n, fois);
     return centile (temps);
 }
 
@@ -130,7 +127,7 @@ void mesurer (const cas::Cas& c)
                  c.nom, duree / mur, pireMur * 1e6, pc (pireMur), pireProcesseur * 1e6, pc (pireProcesseur),
                  centileProcesseur * 1e6, pc (centileProcesseur), centileMur * 1e6, pc (centileMur), budget * 1e6, crete);
 
-    const double medianeProcesseur = processeurs[processeurs.size() / 2];
+    const double medianeProcesseur = mediane (processeurs);
     const double fixe = plancher (medianeProcesseur, processeurs.size());
     std::printf ("%-14s machine: a fixed workload of the median block's cpu %6.1f us reaches %6.1f us (%4.2f %%) "
                  "at its 99.9th\n", "", medianeProcesseur * 1e6, fixe * 1e6, pc (fixe));
