@@ -362,6 +362,20 @@ namespace graphes
         }
 
         int pas (juce::Image::PixelFormat f) { return f == juce::Image::RGB ? 3 : 4; }
+
+        // The renderer's state of g when a picture placed through t can go
+        // straight into it: the software renderer at full opacity, no
+        // resampling, a target in ARGB or RGB. coin is then where it lands.
+        Etat* etatDirect (juce::Graphics& g, const juce::AffineTransform& t, juce::Point<int>& coin)
+        {
+            auto* etat = Acces::etat (g);
+
+            if (etat == nullptr || etat->fillType.colour.getAlpha() != 0xff || ! placer (*etat, t, coin))
+                return nullptr;
+
+            const auto format = etat->image.getFormat();
+            return format == juce::Image::ARGB || format == juce::Image::RGB ? etat : nullptr;
+        }
     }
 
     // Runs closer than this are joined: a short gap costs less than a run.
@@ -428,18 +442,14 @@ namespace graphes
 
     bool dessinerDirect (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& t, const Plages* plages)
     {
-        auto* etat = Acces::etat (g);
         juce::Point<int> coin;
+        auto* etat = etatDirect (g, t, coin);
+        const bool transparente = plages != nullptr;
 
-        if (etat == nullptr || etat->fillType.colour.getAlpha() != 0xff || ! placer (*etat, t, coin))
+        if (etat == nullptr || image.getFormat() != (transparente ? juce::Image::ARGB : etat->image.getFormat()))
             return false;
 
         const auto format = etat->image.getFormat();
-        const bool transparente = plages != nullptr;
-
-        if ((format != juce::Image::ARGB && format != juce::Image::RGB)
-            || image.getFormat() != (transparente ? juce::Image::ARGB : format))
-            return false;
 
         const juce::Image::BitmapData cible (etat->image, juce::Image::BitmapData::readWrite);
         const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
@@ -474,16 +484,13 @@ namespace graphes
 
     bool teindreSous (juce::Graphics& g, juce::Colour couleur, const juce::Image& dessus, const juce::AffineTransform& t)
     {
-        auto* etat = Acces::etat (g);
         juce::Point<int> coin;
+        auto* etat = etatDirect (g, t, coin);
 
-        if (etat == nullptr || etat->fillType.colour.getAlpha() != 0xff || ! placer (*etat, t, coin))
+        if (etat == nullptr || dessus.getFormat() != juce::Image::ARGB)
             return false;
 
         const auto format = etat->image.getFormat();
-
-        if ((format != juce::Image::ARGB && format != juce::Image::RGB) || dessus.getFormat() != juce::Image::ARGB)
-            return false;
 
         const juce::Image::BitmapData cible (etat->image, juce::Image::BitmapData::readWrite);
         const juce::Image::BitmapData source (dessus, juce::Image::BitmapData::readOnly);
@@ -512,17 +519,16 @@ namespace graphes
                           const juce::AffineTransform& t, const juce::Path& contour, const juce::Path& trait,
                           juce::Colour couleur)
     {
-        auto* etat = Acces::etat (g);
         juce::Point<int> coin;
+        auto* etat = etatDirect (g, t, coin);
 
-        if (etat == nullptr || etat->fillType.colour.getAlpha() != 0xff || ! placer (*etat, t, coin))
+        if (etat == nullptr)
             return false;
 
         const auto format = etat->image.getFormat();
         auto* liste = dynamic_cast<const Regions::RectangleListRegion*> (etat->clip.get());
 
-        if ((etat->clip != nullptr && liste == nullptr) || (format != juce::Image::ARGB && format != juce::Image::RGB)
-            || sans.getFormat() != format || sous.getFormat() != format || dessus.getFormat() != juce::Image::ARGB
+        if ((etat->clip != nullptr && liste == nullptr) || sans.getFormat() != format || sous.getFormat() != format || dessus.getFormat() != juce::Image::ARGB
             || sous.getBounds() != sans.getBounds() || dessus.getBounds() != sans.getBounds())
             return false;
 
