@@ -35,7 +35,8 @@ public:
     static constexpr juce::uint8 alphaTrait = 0x8c;
 
     // Adds to zones the parts of the painted curve that the last frame changed
-    // (all of it after a change of the column count), in blocks of 8 columns.
+    // (all of it after a change of the column count): each moved segment with
+    // its stroke, neighbours sharing a rectangle while that paints less.
     void zonesModifiees (juce::Rectangle<float> zone, const std::function<float (float)>& yDeDb,
                          juce::RectangleList<int>& zones) const;
 

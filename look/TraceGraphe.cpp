@@ -290,28 +290,28 @@ namespace graphes
             };
         };
 
-        const auto p = avecSpectre ? spectre->contour (t.zone(), yDeDb) : juce::Path();
+        if (! avecSpectre)
+        {
+            sans.dessiner (g, zone, cle, composer (fond, peintreDessous));
+            return;
+        }
+
+        const auto p = spectre->contour (t.zone(), yDeDb);
         // The outline as the renderer strokes it.
         juce::Path trait;
         juce::PathStrokeType (1.0f).createStrokedPath (trait, p, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
         const auto couleurTrait = couleur.withAlpha (AnalyseurSpectre::alphaTrait);
 
-        if (avecSpectre)
-        {
-            // Both sides and the stroke in one pass, where the clip allows it.
-            const auto* imageSans = sans.preparer (g, zone, cle, composer (fond, peintreDessous));
-            const auto* imageSous = sous.preparer (g, zone, cle, composer (fondSpectre, peintreSpectre));
-            const auto* imageDessus = dessus.preparer (g, zone, cleDessus, peintreDessus);
+        // Both sides and the stroke in one pass, where the clip allows it.
+        const auto* imageSans = sans.preparer (g, zone, cle, composer (fond, peintreDessous));
+        const auto* imageSous = sous.preparer (g, zone, cle, composer (fondSpectre, peintreSpectre));
+        const auto* imageDessus = dessus.preparer (g, zone, cleDessus, peintreDessus);
 
-            if (imageSans == nullptr
-                || dessinerContour (g, *imageSans, *imageSous, *imageDessus, sans.placement(), p, trait, couleurTrait))
-                return;
-        }
+        if (imageSans == nullptr
+            || dessinerContour (g, *imageSans, *imageSous, *imageDessus, sans.placement(), p, trait, couleurTrait))
+            return;
 
         sans.dessiner (g, zone, cle, composer (fond, peintreDessous));
-
-        if (! avecSpectre)
-            return;
 
         {
             juce::Graphics::ScopedSaveState decoupe (g);
