@@ -117,7 +117,7 @@ juce::Rectangle<int> Canevas::contourGroupe (int groupe, bool tous) const
     return rectangle (u);
 }
 
-void Canevas::ajuster()
+juce::Point<juce::int64> Canevas::tailleContenu() const
 {
     Zone u;
 
@@ -127,10 +127,38 @@ void Canevas::ajuster()
     for (int g = 0; g < nombreGroupes; ++g)
         u.ajouter (Zone::de (contourGroupe (g, true)));
 
+    return { std::max<juce::int64> (u.droite() + 10, 200), std::max<juce::int64> (u.bas() + 10, 150) };
+}
+
+bool Canevas::tailleAdmise() const
+{
+    const auto t = tailleContenu();
+    return t.x <= largeurMaximale && t.y <= hauteurMaximale;
+}
+
+std::vector<juce::Rectangle<int>> Canevas::bornesElements() const
+{
+    std::vector<juce::Rectangle<int>> bornes;
+    bornes.reserve (elements.size());
+
+    for (auto& e : elements)
+        bornes.push_back (e.composant->getBounds());
+
+    return bornes;
+}
+
+void Canevas::reposer (const std::vector<juce::Rectangle<int>>& bornes)
+{
+    for (size_t i = 0; i < bornes.size() && i < elements.size(); ++i)
+        elements[i].composant->setBounds (bornes[i]);
+}
+
+void Canevas::ajuster()
+{
+    const auto t = tailleContenu();
     repaint();
 
-    const int w = borne (std::max<juce::int64> (u.droite() + 10, 200));
-    const int h = borne (std::max<juce::int64> (u.bas() + 10, 150));
+    const int w = borne (t.x), h = borne (t.y);
 
     if (w != getWidth() || h != getHeight())
     {
@@ -223,6 +251,7 @@ bool Canevas::placer (const juce::var& controles)
         lues[i] = r;
     }
 
+    const auto avant = bornesElements();
     Zone places;
     std::vector<size_t> manquants;
     std::vector<bool> manque (n, false);
@@ -298,6 +327,13 @@ bool Canevas::placer (const juce::var& controles)
         }
 
         places.ajouter (u);
+    }
+
+    // Too large a panel is refused as a whole, like a file that does not parse.
+    if (! tailleAdmise())
+    {
+        reposer (avant);
+        return false;
     }
 
     ajuster();

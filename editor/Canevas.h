@@ -43,8 +43,21 @@ public:
     // Sizes the canvas to its content and calls surTaille when that changed.
     void ajuster();
 
+    // The largest content a layout file may give the canvas: four times the
+    // built-in 922 x 430. The editor shows it at up to twice that, and the
+    // framework's window image counts its bytes in an int.
+    static constexpr int largeurMaximale = 4 * 922, hauteurMaximale = 4 * 430;
+
+    // Whether the size ajuster would give is within those limits.
+    bool tailleAdmise() const;
+
+    // Every control's bounds, in registration order, and putting them back.
+    std::vector<juce::Rectangle<int>> bornesElements() const;
+    void reposer (const std::vector<juce::Rectangle<int>>& bornes);
+
     // Applies a layout file; false, changing nothing, when there is no such
-    // regular file or it holds no usable "controls" object.
+    // regular file, it holds no usable "controls" object or it would make the
+    // canvas larger than the limits above.
     bool charger (const juce::File& fichier);
 
     // The same for the file's "controls" member, already read.
@@ -73,5 +86,7 @@ public:
     std::vector<Element> elements;
 
 private:
+    juce::Point<juce::int64> tailleContenu() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Canevas)
 };

@@ -148,6 +148,7 @@ void OvrantPanneau::placerParDefaut()
 void OvrantPanneau::appliquerLayout()
 {
     const auto controles = lireControles (fichierLayout());
+    const auto integrees = bornesElements();
 
     if (! placer (controles))
     {
@@ -182,6 +183,9 @@ void OvrantPanneau::appliquerLayout()
             && lireCoordonnee (ancien, "h", h))
             boutonTheme.setBounds (x, y, 80, h);
     }
+
+    if (! tailleAdmise())
+        reposer (integrees);
 
     ajuster();
 }

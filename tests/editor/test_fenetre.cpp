@@ -86,6 +86,38 @@ TEST_F (Fenetre, LEchelleSEcritAvecTroisDecimalesALaFermeture)
     EXPECT_EQ (ouvrirEditeur()->getWidth(), 553);
 }
 
+TEST_F (Fenetre, UnFichierDeDispositionNAgranditPasLaFenetreAuDelaDesLimites)
+{
+    struct { const char* nom; const char* controles; R trigger, theme; int w, h; } cas[] = {
+        { "au bout des nombres", R"("trigger":{"x":16384,"y":16384,"w":16384,"h":16384})",
+          { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
+        { "a la limite", R"("trigger":{"x":742,"y":370,"w":2936,"h":1340})",
+          { 742, 370, 2936, 1340 }, { 450, 4, 80, 30 }, 3688, 1720 },
+        { "un pixel de trop", R"("trigger":{"x":742,"y":370,"w":2937,"h":1340})",
+          { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
+        // The old theme list's place is checked like the rest of the file.
+        { "ancien choix de fond trop loin", R"("backgroundSelect":{"x":16000,"y":4,"w":120,"h":30})",
+          { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
+    };
+
+    for (auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        fichierReglages().deleteFile();
+        ecrireReglage ("scale", "2");
+        fichierLayout().getParentDirectory().createDirectory();
+        fichierLayout().replaceWithText (juce::String ("{\"controls\":{") + c.controles + "}}");
+
+        auto editeur = ouvrirEditeur();
+        const auto& panneau = editeur->panneauPrincipal;
+        EXPECT_EQ (panneau.getLocalBounds(), R (0, 0, c.w, c.h));
+        EXPECT_EQ (panneau.boutonDeclencher.getBounds(), c.trigger);
+        EXPECT_EQ (panneau.boutonTheme.getBounds(), c.theme);
+        EXPECT_EQ (editeur->getWidth(), 2 * c.w);
+        EXPECT_EQ (editeur->getHeight(), 2 * c.h);
+    }
+}
+
 TEST_F (Fenetre, LePanneauEstLeSeulEnfantAvecLaPoigneeDeRedimensionnement)
 {
     auto editeur = ouvrirEditeur();
