@@ -20,6 +20,123 @@ namespace plateforme
             struct stat s;
             return ::lstat (f.getFullPathName().toRawUTF8(), &s) == 0;
         }
+
+        bool toutEcrire (int fd, const char* octets, size_t taille)
+        {
+            while (taille > 0)
+            {
+                const auto n = ::write (fd, octets, taille);
+
+                if (n < 0 && errno == EINTR)
+                    continue;
+
+                if (n <= 0)
+                    return false;
+
+                octets += n;
+                taille -= (size_t) n;
+            }
+
+            return true;
+        }
+
+        // The regular file that f leads to (f itself when nothing is there yet),
+        // with its mode; false for anything else.
+        bool cibleOrdinaire (const juce::File& f, juce::File& cible, mode_t& mode, bool& existe)
+        {
+            const auto* chemin = f.getFullPathName().toRawUTF8();
+            struct stat s;
+
+            if (::lstat (chemin, &s) != 0)
+            {
+                cible = f;
+                existe = false;
+                return errno == ENOENT;
+            }
+
+            if (S_ISLNK (s.st_mode))
+            {
+                if (::stat (chemin, &s) != 0)
+                    return false;
+
+                char* resolu = ::realpath (chemin, nullptr);
+
+                if (resolu == nullptr)
+                    return false;
+
+                cible = juce::File (juce::CharPointer_UTF8 (resolu));
+                std::free (resolu);
+            }
+            else
+            {
+                cible = f;
+            }
+
+            existe = true;
+            mode = s.st_mode;
+            return S_ISREG (s.st_mode);
+        }
+    }
+
+    bool remplacerFichier (const juce::File& f, const void* donnees, size_t taille,
+                           const std::function<int (int)>& synchroniser)
+    {
+        const auto synchro = [&synchroniser] (int fd) { return synchroniser ? synchroniser (fd) : ::fsync (fd); };
+
+        if (f.getFullPathName().isEmpty())
+            return false;
+
+        juce::File cible;
+        mode_t mode = 0;
+        bool existe = false;
+
+        if (! cibleOrdinaire (f, cible, mode, existe))
+            return false;
+
+        // Root may write anything: a file without any write bit counts as
+        // read-only for everyone.
+        if (existe && ((mode & 0222) == 0 || ::access (cible.getFullPathName().toRawUTF8(), W_OK) != 0))
+            return false;
+
+        // A short name, so that any name the file system takes can be saved.
+        const auto dossier = cible.getParentDirectory();
+        juce::File temporaire;
+        int fd = -1;
+
+        for (int essai = 0; fd < 0 && essai < 8; ++essai)
+        {
+            temporaire = dossier.getChildFile ("." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+            fd = ::open (temporaire.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+
+            if (fd < 0 && errno != EEXIST)
+                return false;
+        }
+
+        if (fd < 0)
+            return false;
+
+        bool ok = (! existe || ::fchmod (fd, mode & 07777) == 0)
+                  && toutEcrire (fd, static_cast<const char*> (donnees), taille)
+                  && synchro (fd) == 0;
+        ok = ::close (fd) == 0 && ok;
+        ok = ok && std::rename (temporaire.getFullPathName().toRawUTF8(), cible.getFullPathName().toRawUTF8()) == 0;
+
+        if (! ok)
+        {
+            ::unlink (temporaire.getFullPathName().toRawUTF8());
+            return false;
+        }
+
+        // The rename itself reaches the disk only with its folder.
+        const int fdDossier = ::open (dossier.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fdDossier >= 0)
+        {
+            synchro (fdDossier);
+            ::close (fdDossier);
+        }
+
+        return true;
     }
 
     bool renommerSansEcraser (const juce::File& source, const juce::File& cible)

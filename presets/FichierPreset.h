@@ -13,11 +13,16 @@
 std::unique_ptr<juce::XmlElement> lirePreset (const juce::File&);
 
 // Writes the whole element (XML declaration, lines wrapped at 60 characters,
-// CR LF) to a hidden temporary file beside f whose name does not end in
-// ".xml", then puts it in f's place in one step. False, with f as it was,
-// when anything fails.
+// CR LF) in f's place through plateforme::remplacerFichier: a link keeps
+// leading to the rewritten file, and a read-only file, a folder or a pipe is
+// left alone. False, with f as it was, when anything fails.
 bool ecrirePreset (const juce::XmlElement&, const juce::File& f);
 
 // The legal file name of a typed name, or the empty text when it would name
 // no preset of its own (nothing left, or only dots and spaces).
 juce::String nomLegal (const juce::String& tape);
+
+// True when the preset file of a typed name, its legal form followed by
+// ".xml", has a name of at most 255 bytes in UTF-8, the most a file system
+// takes; a folder of that name then fits too.
+bool nomTient (const juce::String& tape);

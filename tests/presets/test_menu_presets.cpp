@@ -156,6 +156,55 @@ TEST_F (Barre, SaveAsEtLesNomsTapes)
     EXPECT_FALSE (temp.dossier().getParentDirectory().getChildFile ("Escape.xml").exists());
 }
 
+TEST_F (Barre, SaveAsDesNomsLongs)
+{
+    auto son = creerSon();
+    const auto repete = [] (const char* utf8, int n) { return juce::String::repeatedString (juce::CharPointer_UTF8 (utf8), n); };
+    const auto tambour = "\xe9\xbc\x93"; // three bytes
+    const auto batterie = "\xf0\x9f\xa5\x81"; // four bytes
+
+    const struct
+    {
+        juce::String tape;
+        bool tient;
+    } cas[] = {
+        { repete ("k", 200), true }, // made legal, it keeps 128 characters
+        { repete (tambour, 77), true },
+        { repete (batterie, 58), true },
+        { repete (tambour, 83) + "ab", true }, // 251 bytes, 255 with ".xml"
+        { repete (batterie, 62) + "abc", true },
+        { repete (tambour, 83) + "abc", false },
+        { repete (batterie, 63), false },
+        { repete (tambour, 128), false },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.tape);
+        EXPECT_EQ (nomTient (c.tape), c.tient);
+
+        d.messages.clear();
+        d.nomTape = c.tape;
+        action (*son, d, "Save As");
+        const auto f = sons.getChildFile (nomLegal (c.tape) + ".xml");
+
+        if (c.tient)
+        {
+            EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
+            EXPECT_TRUE (f.existsAsFile());
+            EXPECT_EQ (nom (*son), nomLegal (c.tape));
+        }
+        else
+        {
+            EXPECT_EQ (d.messages.size(), 1u);
+        }
+    }
+
+    // Nothing but presets was left in the bank.
+    for (const auto& f : sons.findChildFiles (juce::File::findFiles, false, "*"))
+        EXPECT_TRUE (f.hasFileExtension ("xml")) << f.getFileName();
+}
+
 TEST_F (Barre, RechargerAbandonneLesChangements)
 {
     auto son = creerSon();

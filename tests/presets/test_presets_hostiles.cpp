@@ -190,19 +190,46 @@ TEST_F (Barre, LeFichierCourantNeSortJamaisDeLaBanque)
     EXPECT_EQ (voisin.loadFileAsString(), "keep");
 }
 
-TEST_F (Barre, SauverSurUnLienRemplaceLeLienPasSaCible)
+TEST_F (Barre, SauverSurUnLienEcritSaCibleEtGardeLeLien)
 {
     auto son = creerSon();
     const auto cible = temp / "shared.xml";
     ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), cible));
-    const auto avant = cible.loadFileAsString();
     ASSERT_TRUE (cible.createSymbolicLink (sons.getChildFile ("Linked.xml"), true));
 
     choisir (*son, d, "Linked");
     regler (p, "kickDecay", 2200.0f);
     action (*son, d, "Save");
-    EXPECT_EQ (cible.loadFileAsString(), avant);
-    EXPECT_TRUE (sons.getChildFile ("Linked.xml").loadFileAsString().contains ("2200.0"));
+    EXPECT_TRUE (d.messages.empty());
+    EXPECT_TRUE (sons.getChildFile ("Linked.xml").isSymbolicLink());
+    EXPECT_EQ (sons.getChildFile ("Linked.xml").getLinkedTarget(), cible);
+    EXPECT_TRUE (cible.loadFileAsString().contains ("2200.0"));
+    EXPECT_EQ (nom (*son), "Linked");
+}
+
+TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
+{
+    auto son = creerSon();
+    remplir ({ "Locked.xml" });
+    const auto f = sons.getChildFile ("Locked.xml");
+    const auto avant = f.loadFileAsString();
+    ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0444), 0);
+
+    choisir (*son, d, "Locked");
+    regler (p, "kickDecay", 2200.0f);
+    action (*son, d, "Save");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written.");
+    EXPECT_EQ (f.loadFileAsString(), avant);
+    EXPECT_EQ (nom (*son), "Locked *") << "the snapshot stays";
+
+    // Save As onto it, answering "OK" to the question, fails the same way.
+    d.messages.clear();
+    d.nomTape = "Locked";
+    d.dossierTape = "(root)";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written.");
+    EXPECT_EQ (f.loadFileAsString(), avant);
+    ::chmod (f.getFullPathName().toRawUTF8(), 0644);
 }
 
 TEST_F (Barre, TableDesInstantanesHostiles)

@@ -1,0 +1,144 @@
+// Replacing a file whole: what stands in its place, links, modes, and the
+// order in which the new file and its folder reach the disk.
+#include <gtest/gtest.h>
+
+#include "commun/CheminsSpeciaux.h"
+#include "commun/DossierTemporaire.h"
+#include "platform/Fichiers.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    bool remplacer (const juce::File& f, const juce::String& texte, const std::function<int (int)>& synchroniser = {})
+    {
+        return plateforme::remplacerFichier (f, texte.toRawUTF8(), texte.getNumBytesAsUTF8(), synchroniser);
+    }
+
+    mode_t modeDe (const juce::File& f)
+    {
+        struct stat s {};
+        ::lstat (f.getFullPathName().toRawUTF8(), &s);
+        return s.st_mode;
+    }
+
+    // The names in a folder, hidden ones included.
+    juce::StringArray noms (const juce::File& dossier)
+    {
+        juce::StringArray r;
+        for (const auto& f : dossier.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+            r.add (f.getFileName());
+        r.sort (false);
+        return r;
+    }
+
+    juce::String cheminDe (int fd)
+    {
+        return juce::File ("/proc/self/fd/" + juce::String (fd)).getLinkedTarget().getFullPathName();
+    }
+}
+
+TEST (RemplacerFichier, ToutAutreChoseQuUnFichierOrdinaireResteTelQuel)
+{
+    const DossierTemporaire temp;
+    const CheminsSpeciaux speciaux (temp.dossier());
+    ASSERT_TRUE (speciaux.tousCrees());
+    const auto avant = noms (temp.dossier());
+
+    for (const auto& f : speciaux.liste())
+    {
+        SCOPED_TRACE (f.getFileName());
+        const auto mode = modeDe (f);
+        EXPECT_FALSE (remplacer (f, "<x/>"));
+        EXPECT_EQ (modeDe (f), mode) << "still a pipe, a folder, a socket or a link";
+    }
+
+    EXPECT_EQ (noms (temp.dossier()), avant) << "no temporary file is left";
+    EXPECT_FALSE ((temp / "absent").exists()) << "a dangling link makes nothing";
+}
+
+TEST (RemplacerFichier, UnFichierEnLectureSeuleNEstPasRemplace)
+{
+    const DossierTemporaire temp;
+    const auto f = temp / "locked.xml";
+    ASSERT_TRUE (f.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0444), 0);
+
+    EXPECT_FALSE (remplacer (f, "new"));
+    EXPECT_EQ (f.loadFileAsString(), "old");
+    EXPECT_EQ (modeDe (f) & 0777, 0444u);
+    EXPECT_EQ (noms (temp.dossier()), juce::StringArray ({ "locked.xml" }));
+
+    // Through a link too.
+    ASSERT_TRUE (f.createSymbolicLink (temp / "alias.xml", true));
+    EXPECT_FALSE (remplacer (temp / "alias.xml", "new"));
+    EXPECT_EQ (f.loadFileAsString(), "old");
+}
+
+TEST (RemplacerFichier, UnLienResteEtSaCibleEstReecriteAvecSesDroits)
+{
+    const DossierTemporaire temp;
+    const auto cible = temp / "elsewhere/shared.xml";
+    cible.getParentDirectory().createDirectory();
+    ASSERT_TRUE (cible.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (cible.getFullPathName().toRawUTF8(), 0640), 0);
+    const auto lien = temp / "bank/Linked.xml";
+    lien.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink ("../elsewhere/shared.xml", lien.getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE (remplacer (lien, "new"));
+
+    EXPECT_TRUE (lien.isSymbolicLink());
+    EXPECT_EQ (lien.getNativeLinkedTarget(), "../elsewhere/shared.xml");
+    EXPECT_EQ (cible.loadFileAsString(), "new");
+    EXPECT_EQ (modeDe (cible) & 0777, 0640u);
+    EXPECT_EQ (noms (lien.getParentDirectory()), juce::StringArray ({ "Linked.xml" }));
+    EXPECT_EQ (noms (cible.getParentDirectory()), juce::StringArray ({ "shared.xml" }));
+}
+
+TEST (RemplacerFichier, LeFichierPuisSonDossierSontSynchronises)
+{
+    const DossierTemporaire temp;
+    const auto f = temp / "Kick.xml";
+    ASSERT_TRUE (f.replaceWithText ("old"));
+
+    // What each sync saw: the path synced and what the target held then.
+    juce::StringArray vus;
+    ASSERT_TRUE (remplacer (f, "new", [&] (int fd) {
+        vus.add (cheminDe (fd) + " " + f.loadFileAsString());
+        return ::fsync (fd);
+    }));
+
+    ASSERT_EQ (vus.size(), 2) << vus.joinIntoString ("\n");
+    EXPECT_TRUE (vus[0].startsWith (temp.dossier().getFullPathName() + "/.")) << "the new file, before the rename: " << vus[0];
+    EXPECT_TRUE (vus[0].endsWith (".tmp old")) << vus[0];
+    EXPECT_EQ (vus[1], temp.dossier().getFullPathName() + " new") << "the folder, after the rename";
+
+    // A failed sync of the file leaves the old one.
+    EXPECT_FALSE (remplacer (f, "newer", [] (int) { return -1; }));
+    EXPECT_EQ (f.loadFileAsString(), "new");
+    EXPECT_EQ (noms (temp.dossier()), juce::StringArray ({ "Kick.xml" }));
+}
+
+TEST (RemplacerFichier, UnNomDe255OctetsSEcrit)
+{
+    const DossierTemporaire temp;
+
+    // The longest names the file system takes, in one-, three- and four-byte characters.
+    const juce::String noms255[] = {
+        juce::String::repeatedString ("k", 251) + ".xml",
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe9\xbc\x93"), 83) + "ab.xml",
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\xa5\x81"), 62) + "abc.xml",
+    };
+
+    for (const auto& nom : noms255)
+    {
+        ASSERT_EQ (nom.getNumBytesAsUTF8(), 255u);
+        const auto f = temp / nom;
+        EXPECT_TRUE (remplacer (f, "<x/>")) << nom;
+        EXPECT_EQ (f.loadFileAsString(), "<x/>");
+        EXPECT_TRUE (remplacer (f, "<y/>")) << "replacing it too";
+        EXPECT_EQ (f.loadFileAsString(), "<y/>");
+    }
+}
