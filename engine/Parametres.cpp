@@ -1,6 +1,7 @@
 #include "engine/Parametres.h"
 #include "engine/Identifiants.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -71,15 +72,85 @@ private:
     const juce::String unite;
 };
 
-void creerBool (Layout& l, const char* id, const char* nom, bool defaut)
+// A framework range whose conversions read a value that is not a number as
+// the default, whose normalised position is given.
+juce::NormalisableRange<float> plageSansNan (const juce::NormalisableRange<float>& r, float defautNormalise)
 {
-    l.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, nom, defaut));
+    const float defaut = r.convertFrom0to1 (defautNormalise);
+
+    juce::NormalisableRange<float> plage (
+        r.start, r.end,
+        [r, defautNormalise] (float, float, float proportion) {
+            return r.convertFrom0to1 (std::isnan (proportion) ? defautNormalise : proportion);
+        },
+        [r, defautNormalise] (float, float, float v) { return std::isnan (v) ? defautNormalise : r.convertTo0to1 (v); },
+        [r, defaut] (float, float, float v) { return r.snapToLegalValue (std::isnan (v) ? defaut : v); });
+    plage.interval = r.interval;
+    return plage;
+}
+
+// The framework's switch keeps the value it is given as it comes, so that a
+// value that is not a number reads as off. This one keeps its own value, and
+// reads such a value as its default; the framework's own stored value (behind
+// get()) stays unused.
+class ParametreBascule : public juce::AudioParameterBool
+{
+public:
+    ParametreBascule (const juce::ParameterID& id, const juce::String& nom, bool defaut)
+        : juce::AudioParameterBool (id, nom, defaut),
+          defautNormalise (defaut ? 1.0f : 0.0f),
+          valeur (defautNormalise),
+          plage (plageSansNan ({ 0.0f, 1.0f, 1.0f }, defautNormalise))
+    {
+    }
+
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return plage; }
+
+private:
+    float getValue() const override { return valeur.load (std::memory_order_relaxed); }
+
+    void setValue (float v) override
+    {
+        valeur.store (std::isnan (v) ? defautNormalise : juce::jlimit (0.0f, 1.0f, v), std::memory_order_relaxed);
+    }
+
+    juce::String getText (float v, int) const override
+    {
+        return (std::isnan (v) ? defautNormalise : v) >= 0.5f ? TRANS ("On") : TRANS ("Off");
+    }
+
+    const float defautNormalise;
+    std::atomic<float> valeur;
+    const juce::NormalisableRange<float> plage;
+};
+
+// A choice whose conversions read a value that is not a number as the default
+// choice rather than the first.
+class ParametreChoix : public juce::AudioParameterChoice
+{
+public:
+    ParametreChoix (const juce::ParameterID& id, const juce::String& nom, const juce::StringArray& choix, int defaut)
+        : juce::AudioParameterChoice (id, nom, choix, defaut),
+          plage (plageSansNan (juce::AudioParameterChoice::getNormalisableRange(),
+                               juce::AudioParameterChoice::getNormalisableRange().convertTo0to1 ((float) defaut)))
+    {
+    }
+
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return plage; }
+
+private:
+    const juce::NormalisableRange<float> plage;
+};
+
+void creerBool (Layout& l, const juce::String& id, const juce::String& nom, bool defaut)
+{
+    l.add (std::make_unique<ParametreBascule> (juce::ParameterID { id, 1 }, nom, defaut));
 }
 
 void creerChoix (Layout& l, const juce::String& id, const juce::String& nom,
                  const juce::StringArray& choix, int defaut)
 {
-    l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, nom, choix, defaut));
+    l.add (std::make_unique<ParametreChoix> (juce::ParameterID { id, 1 }, nom, choix, defaut));
 }
 
 // The framework's skewed range, except that a value that is not a number (from
@@ -201,7 +272,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout creerParametres()
     {
         const juce::String id = "eq" + juce::String (n);
         const juce::String nom = "EQ " + juce::String (n);
-        l.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id + "On", 1 }, nom + " On", true));
+        creerBool (l, id + "On", nom + " On", true);
         creerChoix (l, id + "Type", nom + " Type",
                     { "Bell", "Low Shelf", "High Shelf", "High Pass", "Low Pass", "Notch" }, 0);
         creerReel (l, id + "Freq", nom + " Freq", 20, 20000, frequences[n - 1], 630, "Hz");

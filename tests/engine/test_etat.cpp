@@ -473,28 +473,49 @@ TEST (Etat, EtatToutEnNanSonneCommeLesDefauts)
 
 TEST (Etat, UneValeurNonFinieDeLHoteNAtteintPasLeMoteur)
 {
-    // Continuous parameters go back to their default; choices take a legal
-    // index.
+    // A NaN puts every parameter back to its default, for the engine, for what
+    // the host reads back and for the editor's controls; an infinity is
+    // clamped as the framework clamps it everywhere else.
     OvrantAudioProcessor p;
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    juce::ToggleButton bascule;
+    juce::ComboBox liste;
+    liste.addItemList ({ "Pre-Rumble", "Post-Rumble", "Post-MB" }, 1);
+    juce::AudioProcessorValueTreeState::ButtonAttachment lienBascule (p.parametres, "limOn", bascule);
+    juce::AudioProcessorValueTreeState::ComboBoxAttachment lienListe (p.parametres, "distPos", liste);
+
     for (int i = 0; i < nombreLignesParametres; ++i)
     {
         const auto& l = tableParametres[i];
-        if (l.genre == 'B')
-            continue;
         auto* r = p.parametres.getParameter (l.id);
-        r->setValueNotifyingHost (0.9f);
-        r->setValueNotifyingHost (nan);
         SCOPED_TRACE (l.id);
-        EXPECT_TRUE (std::isfinite (lire (p, l.id)));
-        EXPECT_TRUE (std::isfinite (r->getValue()));
-        if (l.genre == 'R')
-        {
-            EXPECT_FLOAT_EQ (lire (p, l.id), r->convertFrom0to1 (r->getDefaultValue()));
-            EXPECT_EQ (r->getCurrentValueAsText(), l.texteDefaut);
-            EXPECT_FLOAT_EQ (r->convertFrom0to1 (r->convertTo0to1 (nan)), r->convertFrom0to1 (r->getDefaultValue()));
-        }
+        r->setValueNotifyingHost (r->getDefaultValue() < 0.5f ? 0.9f : 0.0f);
+        r->setValueNotifyingHost (nan);
+
+        EXPECT_FLOAT_EQ (lire (p, l.id), r->convertFrom0to1 (r->getDefaultValue()));
+        EXPECT_FLOAT_EQ (r->getValue(), r->getDefaultValue());
+        EXPECT_EQ (r->getCurrentValueAsText(), l.texteDefaut);
+        EXPECT_EQ (r->getText (nan, 100), l.texteDefaut);
+        EXPECT_FLOAT_EQ (r->convertFrom0to1 (nan), r->convertFrom0to1 (r->getDefaultValue()));
+        EXPECT_FLOAT_EQ (r->convertFrom0to1 (r->convertTo0to1 (nan)), r->convertFrom0to1 (r->getDefaultValue()));
     }
+    EXPECT_TRUE (bascule.getToggleState());
+    EXPECT_EQ (liste.getText(), "Post-Rumble");
+
+    struct Cas { const char* id; float valeur; float attendu; };
+    const Cas infinis[] = { { "limOn", inf, 1.0f }, { "limOn", -inf, 0.0f }, { "subOn", inf, 1.0f },
+                            { "distPos", inf, 2.0f }, { "distPos", -inf, 0.0f }, { "kickStart", inf, 1500.0f } };
+    for (const auto& c : infinis)
+    {
+        auto* r = p.parametres.getParameter (c.id);
+        r->setValueNotifyingHost (c.valeur);
+        EXPECT_FLOAT_EQ (lire (p, c.id), c.attendu) << c.id << " " << c.valeur;
+        EXPECT_FLOAT_EQ (r->getValue(), r->convertTo0to1 (c.attendu)) << c.id << " " << c.valeur;
+    }
+    EXPECT_FALSE (bascule.getToggleState());
+    EXPECT_EQ (liste.getText(), "Pre-Rumble");
 }
 
 TEST (Etat, LimiteurFaitDUnNanUnSilence)

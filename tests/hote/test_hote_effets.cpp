@@ -88,3 +88,41 @@ TEST (HoteEffets, PlafondDuSonParDefautEtDuSonLePlusFort)
         instance->releaseResources();
     }
 }
+
+TEST (HoteEffets, UnNanSurUnInterrupteurOuUnChoixLitSonDefaut)
+{
+    // The loudest settings with NaN on Limiter On, Dist Position and Dist
+    // Type: the limiter stays on, and the host reads back the defaults.
+    auto instance = creerInstance (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    ParametresParId p (*instance);
+    toutAuMaximum (p);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (auto* id : { "limOn", "distPos", "distType" })
+        p.normalise (id, nan);
+    instance->prepareToPlay (48000.0, 512);
+
+    const auto r = rendre (*instance, 110, 512, [] (int b, juce::MidiBuffer& midi) {
+        if (b % 28 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 24 + 12 * (b / 28), (juce::uint8) 127), 0);
+    });
+    const float plafond = std::pow (10.0f, -0.3f / 20.0f);
+    EXPECT_TRUE (r.tousFinis);
+    EXPECT_LE (creteSur (r.sortie), plafond * (1.0f + 1e-5f));
+    EXPECT_GT (creteSur (r.sortie), 0.7f * plafond);
+
+    // What the plug-in holds, as a project reloaded in a new instance shows it.
+    juce::MemoryBlock etat;
+    instance->getStateInformation (etat);
+    auto rechargee = creerInstance (48000.0, 512);
+    ASSERT_NE (rechargee, nullptr);
+    rechargee->setStateInformation (etat.getData(), (int) etat.getSize());
+    ParametresParId q (*rechargee);
+    for (auto* id : { "limOn", "distPos", "distType" })
+    {
+        EXPECT_EQ (p.table.at (id).first->getCurrentValueAsText(), p.table.at (id).second->texteDefaut) << id;
+        EXPECT_EQ (q.table.at (id).first->getCurrentValueAsText(), q.table.at (id).second->texteDefaut) << id;
+        EXPECT_FLOAT_EQ (q.table.at (id).first->getValue(), q.table.at (id).first->getDefaultValue()) << id;
+    }
+    instance->releaseResources();
+}
