@@ -26,10 +26,29 @@ juce::String texteParametre (float v, const juce::String& unite)
 namespace
 {
 
-// Reads back what texteValeur writes: "4.00 kHz" is 4000 Hz.
+// True when the text begins with a number: a sign, then a digit or a point
+// and a digit.
+bool commenceParUnNombre (const juce::String& texte)
+{
+    auto p = texte.getCharPointer();
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    if (*p == '.')
+        ++p;
+
+    return juce::CharacterFunctions::isDigit (*p);
+}
+
+// Reads back what texteValeur writes: "4.00 kHz" is 4000 Hz. Text that holds
+// no number gives NaN.
 float valeurTexte (const juce::String& texte, const juce::String& unite)
 {
     const auto t = texte.trim();
+    if (! commenceParUnNombre (t))
+        return std::numeric_limits<float>::quiet_NaN();
+
     float v = t.getFloatValue();
 
     if (unite == "Hz")
@@ -49,8 +68,8 @@ juce::AudioParameterFloatAttributes affichage (juce::String unite)
         .withStringFromValueFunction ([unite] (float v, int) { return texteParametre (v, unite); });
 }
 
-// A continuous parameter that reads back its own display text, and refuses a
-// typed value that is not a finite number by keeping its current value.
+// A continuous parameter that reads back its own display text, and refuses
+// typed text that holds no finite number by keeping its current value.
 class ParametreReel : public juce::AudioParameterFloat
 {
 public:

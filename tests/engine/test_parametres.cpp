@@ -103,11 +103,31 @@ TEST (Parametres, TexteTapeReluCommeAffiche)
     }
 }
 
-TEST (Parametres, TexteNonFiniRefuse)
+TEST (Parametres, TexteSansNombreFiniGardeLaValeur)
 {
+    // Text that holds no finite number keeps the current value, away from the
+    // default; a number in any ordinary spelling still converts.
     OvrantAudioProcessor p;
-    auto& r = parametre (p, "kickStart");
-    r.setValueNotifyingHost (r.convertTo0to1 (500.0f));
-    for (const char* texte : { "inf", "-inf", "nan", "Infinity Hz" })
-        EXPECT_FLOAT_EQ (r.convertFrom0to1 (r.getValueForText (texte)), 500.0f) << texte;
+    const std::pair<const char*, float> courantes[] = { { "kickStart", 500.0f }, { "kickLevel", -20.0f },
+                                                         { "clicTone", 2000.0f }, { "kickCurve", 0.2f } };
+    for (const auto& [id, v] : courantes)
+        parametre (p, id).setValueNotifyingHost (parametre (p, id).convertTo0to1 (v));
+
+    struct Cas { const char* id; const char* texte; float attendu; };
+    const Cas cas[] = {
+        { "kickStart", "abc", 500.0f },   { "kickStart", "", 500.0f },      { "kickStart", "   ", 500.0f },
+        { "kickStart", "nan", 500.0f },   { "kickStart", "inf", 500.0f },   { "kickStart", "-inf", 500.0f },
+        { "kickStart", "Infinity Hz", 500.0f }, { "kickStart", "1e999", 500.0f }, { "kickStart", "Hz", 500.0f },
+        { "kickStart", "k", 500.0f },     { "kickLevel", "-", -20.0f },     { "kickLevel", ".", -20.0f },
+        { "kickLevel", "dB", -20.0f },    { "kickLevel", "x12", -20.0f },   { "clicTone", "kHz", 2000.0f },
+        { "kickCurve", "", 0.2f },
+        { "kickLevel", "-3", -3.0f },     { "kickLevel", "+2 dB", 2.0f },   { "kickLevel", " -12 dB ", -12.0f },
+        { "kickLevel", "12 dB", 6.0f },   { "clicTone", "4 kHz", 4000.0f }, { "kickStart", "1e3", 1000.0f },
+        { "kickCurve", ".5", 0.5f },      { "kickCurve", "-.5", 0.0f },     { "kickStart", "12abc", 40.0f },
+    };
+    for (const auto& c : cas)
+    {
+        auto& r = parametre (p, c.id);
+        EXPECT_NEAR (r.convertFrom0to1 (r.getValueForText (c.texte)), c.attendu, 1e-2f) << c.id << " \"" << c.texte << "\"";
+    }
 }

@@ -126,3 +126,19 @@ TEST (HoteEffets, UnNanSurUnInterrupteurOuUnChoixLitSonDefaut)
     }
     instance->releaseResources();
 }
+
+TEST (HoteEffets, UnTexteSansNombreGardeLaValeur)
+{
+    auto instance = creerInstance();
+    ASSERT_NE (instance, nullptr);
+    ParametresParId p (*instance);
+    for (auto* id : { "kickStart", "kickLevel" })
+    {
+        auto* r = p.table.at (id).first;
+        r->setValueNotifyingHost (0.8f);
+        for (auto* texte : { "abc", "", "nan", "inf" })
+            EXPECT_FLOAT_EQ (r->getValueForText (texte), 0.8f) << id << " \"" << texte << "\"";
+    }
+    EXPECT_NEAR (p.table.at ("kickLevel").first->getValueForText ("-3 dB"),
+                 std::pow (45.0f / 54.0f, std::log (0.5f) / std::log (36.0f / 54.0f)), 1e-4f);
+}
