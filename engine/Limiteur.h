@@ -27,6 +27,8 @@ struct Limiteur
     float plafond = 1000.0f;
     float coefRelache = 0.0f;
     float gain = 1.0f;
+    // The lowest gain since prendreGainMinimal last took it.
+    float gainMinimal = 1.0f;
     DernieresValeurs<4> derniersReglages;
 
     static int32_t anticipation (double t) noexcept
@@ -48,7 +50,7 @@ struct Limiteur
         compteur = 0;
         somme = (double) longueur + 1.0;
         positionRetard = positionMoyenne = 0;
-        gain = 1.0f;
+        gain = gainMinimal = 1.0f;
         delta = 0.0f;
         entreesNulles = longueur;
         minimaUnitaires = longueur + 1;
@@ -70,6 +72,13 @@ struct Limiteur
             plafond = 1000.0f;
         }
         coefRelache = constanteDeTemps (limRelease, taux);
+    }
+
+    float prendreGainMinimal() noexcept
+    {
+        const float g = gainMinimal;
+        gainMinimal = 1.0f;
+        return g;
     }
 
     // Returns the limited sample; delta keeps what was removed.
@@ -125,7 +134,7 @@ private:
         int32_t pr = positionRetard, pm = positionMoyenne, tete = teteFile, taille = tailleFile;
         int64_t n0 = compteur, nulles = entreesNulles, unitaires = minimaUnitaires;
         double s = somme;
-        float g = gain, ecart = delta;
+        float g = gain, ecart = delta, plusBas = gainMinimal;
 
         // The queue's end, wrapped without a division.
         auto modulo = [capacite] (int32_t i) { return i >= capacite ? i - capacite : i; };
@@ -171,6 +180,7 @@ private:
                 g = cible;
             else
                 g = (g - cible) * relache + cible;
+            plusBas = std::min (plusBas, g);
 
             const float y = std::isnan (g * d) ? 0.0f : limiter (g * d, -haut, haut); // NaN: silence
             ecart = d - y;
@@ -193,6 +203,7 @@ private:
         minimaUnitaires = unitaires;
         somme = s;
         gain = g;
+        gainMinimal = plusBas;
         delta = ecart;
     }
 

@@ -12,6 +12,21 @@ const char* const suffixesEq[5] = { "On", "Type", "Freq", "Gain", "Q" };
 
 // Stored distortion types of states before version 2, in the new choice order.
 constexpr int conversionDistType[5] = { 0, 3, 1, 4, 2 };
+
+// Lock-free merges into a value that another thread takes.
+void fusionnerMax (std::atomic<float>& a, float x) noexcept
+{
+    float v = a.load();
+    while (x > v && ! a.compare_exchange_weak (v, x)) {}
+}
+
+void fusionnerMin (std::atomic<float>& a, float x) noexcept
+{
+    float v = a.load();
+    while (x < v && ! a.compare_exchange_weak (v, x)) {}
+}
+
+float enDecibels (float gain) noexcept { return 20.0f * std::log10 (std::max (gain, 1e-9f)); }
 } // namespace
 
 OvrantAudioProcessor::OvrantAudioProcessor()
@@ -410,7 +425,13 @@ void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             buffer.copyFrom (c, 0, buffer, 0, 0, nombre);
 
     niveauCrete.store (std::max (niveauCrete.load() * 0.9f, crete));
-    reductionLimiteur.store (active (P::limOn) ? 20.0f * std::log10 (std::max (limiteur.gain, 1e-9f)) : 0.0f);
+    fusionnerMax (creteDepuisLecture, crete);
+
+    const bool limOn = active (P::limOn);
+    const float gainLePlusBas = limiteur.prendreGainMinimal();
+    reductionLimiteur.store (limOn ? enDecibels (limiteur.gain) : 0.0f);
+    if (limOn)
+        fusionnerMin (reductionDepuisLecture, enDecibels (gainLePlusBas));
     for (int b = 0; b < 3; ++b)
         reductionBandes[b].store (bloc.mbOn ? multibande.reductions[b] : 0.0f);
 

@@ -70,6 +70,11 @@ public:
     std::atomic<float> niveauCrete { 0.0f };
     std::atomic<float> reductionLimiteur { 0.0f };
     std::atomic<float> reductionBandes[3] { { 0.0f }, { 0.0f }, { 0.0f } };
+    // What the output meter takes on each tick (exchange with 0): the largest
+    // output sample and the deepest limiter reduction in dB since its last
+    // take, whatever the block size. Every block merges into them.
+    std::atomic<float> creteDepuisLecture { 0.0f };
+    std::atomic<float> reductionDepuisLecture { 0.0f };
     TamponCirculaire tamponMultibande;
     TamponCirculaire tamponEq;
     std::atomic<uint32_t> generationEchantillon { 0 };

@@ -11,6 +11,9 @@ namespace
 {
     float decibels (float lineaire) { return 20.0f * std::log10 (std::max (lineaire, 1.0e-9f)); }
 
+    // 2.7 dB a tick, about 83 dB a second.
+    constexpr float chuteParTic = 0.729f;
+
     // Each channel keeps the share `reste` of its distance to white, truncated.
     juce::Colour eclaircie (juce::Colour c, double reste)
     {
@@ -66,8 +69,10 @@ void VumetreVertical::timerCallback()
     const float creteAvant = crete, reductionAvant = reduction, maintienAvant = maintien;
     const auto lectureAvant = lecture();
 
-    crete = processeur.niveauCrete.load (std::memory_order_relaxed);
-    reduction = processeur.reductionLimiteur.load (std::memory_order_relaxed);
+    // Every peak since the last tick reaches the bar, which then falls by a
+    // fixed step a tick whatever the rate and block size.
+    crete = std::max (processeur.creteDepuisLecture.exchange (0.0f), crete * chuteParTic);
+    reduction = processeur.reductionDepuisLecture.exchange (0.0f);
     const float niveau = decibels (crete);
 
     if (maintien <= niveau)

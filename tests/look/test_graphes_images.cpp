@@ -178,9 +178,9 @@ TEST_P (ChaqueComposant, UnChangementRepeintToutLeTrace)
     const auto bornes = s.composant().getChildComponent (0)->getBounds();
 
     const std::vector<std::function<void()>> changements {
-        [&] { s.proc.regler ("eq3Gain", -9.0f); s.proc.regler ("mbLowThr", -40.0f); s.proc.p.niveauCrete = 0.9f; },
+        [&] { s.proc.regler ("eq3Gain", -9.0f); s.proc.regler ("mbLowThr", -40.0f); s.proc.p.creteDepuisLecture = 0.9f; },
         [&] { s.eq.oeil.montrerCouche (GrapheEq::grille, false); s.mb.oeil.montrerCouche (GrapheMultibande::etiquettes, false);
-              s.proc.p.reductionLimiteur = -6.0f; },
+              s.proc.p.reductionDepuisLecture = -6.0f; },
         [&] { metal::teinteCourante = 9; },
     };
 
@@ -198,8 +198,8 @@ TEST_P (ChaqueComposant, UnChangementRepeintToutLeTrace)
             fraiche.proc.p.getParameters()[p->getParameterIndex()]->setValueNotifyingHost (p->getValue());
         fraiche.eq.oeil.masque = s.eq.oeil.masque;
         fraiche.mb.oeil.masque = s.mb.oeil.masque;
-        fraiche.proc.p.niveauCrete = s.proc.p.niveauCrete.load();
-        fraiche.proc.p.reductionLimiteur = s.proc.p.reductionLimiteur.load();
+        fraiche.proc.p.creteDepuisLecture = s.vu.crete;
+        fraiche.proc.p.reductionDepuisLecture = s.vu.reduction;
         fraiche.vu.timerCallback();
         fraiche.vu.maintien = s.vu.maintien;
         fraiche.vu.compteur = s.vu.compteur;

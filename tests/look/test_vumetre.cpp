@@ -1,4 +1,5 @@
 #include "OutilsGraphes.h"
+#include "commun/OutilsMoteur.h"
 #include "look/Theme.h"
 #include "look/VumetreVertical.h"
 
@@ -10,8 +11,8 @@ namespace
 
         void tic (float crete, float reduction = 0.0f)
         {
-            proc.p.niveauCrete = crete;
-            proc.p.reductionLimiteur = reduction;
+            proc.p.creteDepuisLecture = crete;
+            proc.p.reductionDepuisLecture = reduction;
             vumetre.timerCallback();
         }
 
@@ -53,15 +54,27 @@ TEST_F (VumetreTest, LeMaintienTient30TicsPuisDescendDUnDbParTic)
     EXPECT_EQ (vumetre.compteur, 29);
 }
 
+// The bar falls 2.7 dB a tick after a peak; the readout shows the hold until
+// the bar is at or below -96 dB.
 TEST_F (VumetreTest, LaLectureMontreLeMaintienJusquA96Db)
 {
     tic (juce::Decibels::decibelsToGain (-3.24f));
     EXPECT_EQ (vumetre.lecture(), "-3.2");
     tic (juce::Decibels::decibelsToGain (-95.0f));
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (vumetre.crete), -3.24f - 2.745f, 0.01f);
     EXPECT_EQ (vumetre.lecture(), "-3.2");
+
+    int tics = 1;
+    for (; vumetre.lecture() != "-inf" && tics < 100; ++tics)
+    {
+        EXPECT_GT (juce::Decibels::gainToDecibels (vumetre.crete, -200.0f), -96.0f) << tics;
+        EXPECT_EQ (vumetre.lecture(), juce::String (vumetre.maintien, 1)) << tics;
+        tic (0.0f);
+    }
+    EXPECT_LE (juce::Decibels::gainToDecibels (vumetre.crete, -200.0f), -96.0f);
+    EXPECT_EQ (tics, 34);
+
     tic (juce::Decibels::decibelsToGain (-96.5f));
-    EXPECT_EQ (vumetre.lecture(), "-inf");
-    tic (0.0f);
     EXPECT_EQ (vumetre.lecture(), "-inf");
     tic (2.0f);
     EXPECT_EQ (vumetre.lecture(), "6.0") << "above 0 dB the readout keeps its value";
@@ -96,7 +109,13 @@ TEST_F (VumetreTest, LaReductionPendDuHautDeLaColonneGR)
     EXPECT_EQ (i.getPixelAt (gr, 11), juce::Colour (0xffff9f43));
     EXPECT_NE (i.getPixelAt (gr, quart + 3), juce::Colour (0xffff9f43));
 
+    // Each tick shows the deepest reduction since the previous one, and only that.
     tic (0.5f, -0.04f);
+    EXPECT_EQ (outils::differences (sans, image(), { 102, 10, 60, 132 }), 0);
+    proc.p.reductionDepuisLecture = -12.0f;
+    vumetre.timerCallback();
+    EXPECT_EQ (image().getPixelAt (gr, quart - 2), juce::Colour (0xffff9f43));
+    vumetre.timerCallback();
     EXPECT_EQ (outils::differences (sans, image(), { 102, 10, 60, 132 }), 0);
 }
 
@@ -115,4 +134,85 @@ TEST_F (VumetreTest, UnVumetreEtroitNePeintPasSesBarres)
     tic (1.0f, -24.0f);
     const auto avec = outils::peindre (49, 166, [this] (juce::Graphics& g) { vumetre.paintEntireComponent (g, false); });
     EXPECT_EQ (outils::differences (sans, avec, { 0, 14, 49, 130 }), 0);
+}
+
+namespace
+{
+    // One kick through the processor, the meter ticking after the first block
+    // that ends 33 ms or more after its previous tick.
+    struct Releve
+    {
+        float crete = 0.0f;     // of the output, linear
+        float barre = 0.0f;     // the highest bar, linear
+        float reduction = 0.0f; // the deepest reduction shown, dB
+        float chute = 0.0f;     // the bar's largest fall in one tick, dB
+        juce::String lecture;
+    };
+
+    Releve unCoup (double taux, int bloc, bool limOn, float limDrive)
+    {
+        OvrantAudioProcessor p;
+        outils::regler (p, "limOn", limOn ? 1.0f : 0.0f);
+        outils::regler (p, "limDrive", limDrive);
+        p.setRateAndBufferSizeDetails (taux, bloc);
+        p.prepareToPlay (taux, bloc);
+        VumetreVertical vumetre (p);
+        vumetre.stopTimer();
+
+        Releve r;
+        float avant = 0.0f;
+        const auto tic = [&] {
+            vumetre.timerCallback();
+            r.barre = std::max (r.barre, vumetre.crete);
+            r.reduction = std::min (r.reduction, vumetre.reduction);
+            if (avant > 1.0e-4f)
+                r.chute = std::max (r.chute, juce::Decibels::gainToDecibels (avant / vumetre.crete, -200.0f));
+            avant = vumetre.crete;
+        };
+
+        const int parTic = (int) (taux * 0.033);
+        int dernier = 0;
+        const auto rendu = outils::rendre (p, (int) (taux * 0.3), bloc, { outils::note (bloc / 3 + 7) }, [&] (int debut) {
+            if (debut - dernier >= parTic)
+            {
+                tic();
+                dernier = debut;
+            }
+        });
+        tic();
+
+        r.crete = outils::crete (rendu);
+        r.lecture = vumetre.lecture();
+        return r;
+    }
+}
+
+// The bar and the readout reach the output's true peak, and the GR bar the
+// limiter's deepest reduction, at any rate and block size; after the peak the
+// bar falls at most 2.7 dB a tick. The kick as it comes, then with the
+// limiter off and driven 12 dB into it.
+TEST (VumetreSurLeProcesseur, UnCoupAtteintSaCreteATousLesTauxEtBlocs)
+{
+    for (const double taux : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const int bloc : { 32, 128, 512, 2048 })
+        {
+            const auto sorti = unCoup (taux, bloc, true, 0.0f);
+            const auto libre = unCoup (taux, bloc, false, 12.0f);
+            const auto limite = unCoup (taux, bloc, true, 12.0f);
+            const float creteLibre = juce::Decibels::gainToDecibels (libre.crete);
+
+            for (const auto* r : { &sorti, &libre, &limite })
+            {
+                const float vraie = juce::Decibels::gainToDecibels (r->crete);
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (r->barre), vraie, 0.1f) << taux << " " << bloc;
+                EXPECT_NEAR (r->lecture.getFloatValue(), vraie, 0.1f) << taux << " " << bloc << " " << r->lecture;
+                EXPECT_LE (r->chute, 2.75f) << taux << " " << bloc;
+            }
+
+            // With the limiter off its input leaves it unchanged: the deepest
+            // gain brings that peak, 12 dB louder, down to the -0.3 dB ceiling.
+            EXPECT_EQ (libre.reduction, 0.0f);
+            EXPECT_NEAR (limite.reduction, -0.3f - 12.0f - creteLibre, 0.1f) << taux << " " << bloc;
+            EXPECT_LT (limite.reduction, -3.0f);
+        }
 }
