@@ -262,7 +262,8 @@ void PanneauMenu::getIdealSize (int& width, int& height)
                                                  : 0;
     const int partieBoutons = n > 0 ? largeurBoutons() + 10 : 0;
 
-    width = partieDossiers + partieBoutons + largeurColonne (contenu.noms, 120)
+    // The columns, and the 3-px margin on either side of them.
+    width = 6 + partieDossiers + partieBoutons + largeurColonne (contenu.noms, 120)
           + (contenu.noms.size() > rangsVisibles ? epaisseurBarre : 0);
 
     if (contenu.titre.isNotEmpty())

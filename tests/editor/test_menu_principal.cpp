@@ -258,3 +258,17 @@ TEST_F (MenuDuPanneau, LeManuelACoteDuProgramme)
     EXPECT_EQ (juce::URL (ouverts[0]).getLocalFile(), manuel);
     place.deleteRecursively();
 }
+
+TEST_F (MenuDuPanneau, ChaqueTailleSeDessineEntiere)
+{
+    auto m = menu();
+    // A short bank path: the columns alone set the menu's width.
+    m.titre = "Ovrant 0.1.5.1   -   Banks: /b";
+    const auto tailles = m.noms;
+    PanneauMenu panneau (std::move (m));
+    int w = 0, h = 0;
+    panneau.getIdealSize (w, h);
+    panneau.setSize (w, h);
+
+    EXPECT_EQ (outils::rangsDessines (panneau.listeNoms).joinIntoString (" | "), tailles.joinIntoString (" | "));
+}

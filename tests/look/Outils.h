@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/ContenuMenu.h"
+
 #include <functional>
 #include <set>
 
@@ -59,6 +61,28 @@ namespace outils
                 vues.insert (image.getPixelAt (x, y).getARGB());
 
         return (int) vues.size();
+    }
+
+    // The rows of a menu list as its paint sets them in their row: a text too
+    // wide for it ends in an ellipsis.
+    inline juce::StringArray rangsDessines (const PanneauMenu::ListeNoms& liste)
+    {
+        juce::StringArray rangs;
+
+        for (const auto& nom : liste.noms)
+        {
+            juce::GlyphArrangement glyphes;
+            glyphes.addCurtailedLineOfText (juce::Font (17.0f), nom, 0.0f, 0.0f,
+                                            (float) juce::jmax (liste.getWidth() - 14, 0), true);
+            juce::String dessine;
+
+            for (int i = 0; i < glyphes.getNumGlyphs(); ++i)
+                dessine << juce::String::charToString (glyphes.getGlyph (i).getCharacter());
+
+            rangs.add (dessine);
+        }
+
+        return rangs;
     }
 
     inline juce::MouseEvent souris (juce::Component& c, juce::Point<float> position, juce::Point<float> depart,

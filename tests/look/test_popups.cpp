@@ -192,17 +192,17 @@ TEST (PanneauMenu, TailleIdeale)
     };
 
     // Short texts: every column keeps its minimum (names 120, folders 110,
-    // buttons 108).
+    // buttons 108), and the margins take 3 px on either side.
     const Cas cas[] = {
-        { "two items, All", 2, "All", {}, {}, 0, false, 110 + 10 + 120, 2 * 28 + 6 },
-        { "no folder column", 2, {}, {}, {}, 0, false, 120, 2 * 28 + 6 },
-        { "no item at all still has one row", 0, {}, {}, {}, 0, false, 120, 28 + 6 },
-        { "13 items: 12 rows and a scroll bar", 13, "All", {}, {}, 0, false, 120 + 120 + 8, 12 * 28 + 6 },
-        { "one button", 1, {}, {}, {}, 1, false, 120 + 118, 28 + 6 },
-        { "a stack of four buttons", 1, {}, {}, {}, 4, false, 120 + 118, 31 * 4 - 3 + 6 },
-        { "title and header", 3, {}, "T", "H", 2, false, 120 + 118, 3 * 28 + 26 + 28 },
-        { "header only", 3, {}, {}, "H", 0, false, 120, 3 * 28 + 28 },
-        { "an empty folder adds a folder row", 1, "All", {}, {}, 0, true, 120 + 120, 2 * 28 + 6 },
+        { "two items, All", 2, "All", {}, {}, 0, false, 6 + 110 + 10 + 120, 2 * 28 + 6 },
+        { "no folder column", 2, {}, {}, {}, 0, false, 6 + 120, 2 * 28 + 6 },
+        { "no item at all still has one row", 0, {}, {}, {}, 0, false, 6 + 120, 28 + 6 },
+        { "13 items: 12 rows and a scroll bar", 13, "All", {}, {}, 0, false, 6 + 120 + 120 + 8, 12 * 28 + 6 },
+        { "one button", 1, {}, {}, {}, 1, false, 6 + 120 + 118, 28 + 6 },
+        { "a stack of four buttons", 1, {}, {}, {}, 4, false, 6 + 120 + 118, 31 * 4 - 3 + 6 },
+        { "title and header", 3, {}, "T", "H", 2, false, 6 + 120 + 118, 3 * 28 + 26 + 28 },
+        { "header only", 3, {}, {}, "H", 0, false, 6 + 120, 3 * 28 + 28 },
+        { "an empty folder adds a folder row", 1, "All", {}, {}, 0, true, 6 + 120 + 120, 2 * 28 + 6 },
     };
 
     for (const auto& c : cas)
@@ -253,6 +253,58 @@ TEST (PanneauMenu, LesLargeursSuiventLesTextesEtLeTitre)
     EXPECT_EQ (w, mesure (PanneauMenu::policeTitre(), panneau.contenu.titre) + 20) << "a title wider than the columns";
 }
 
+TEST (PanneauMenu, ChaqueTexteSeDessineEntierQuandLeMenuALaPlace)
+{
+    struct Cas
+    {
+        const char* nom;
+        juce::StringArray noms, groupes;
+        juce::String libelle, titre, enTete;
+        juce::StringArray boutons;
+    };
+
+    const juce::StringArray tailles { "60 %  (553 x 258)", "75 %  (692 x 322)", "100 %  (922 x 430)",
+                                      "125 %  (1152 x 538)", "150 %  (1383 x 645)", "200 %  (1844 x 860)" };
+    juce::StringArray longue;
+
+    for (int i = 1; i <= 20; ++i)
+        longue.add ("Kick number " + juce::String (i) + (i == 17 ? " with the longest name" : ""));
+
+    const Cas cas[] = {
+        { "sizes under a short title", tailles, {}, {}, "Ovrant 0.1.5.1   -   Banks: /b", "WINDOW SIZE",
+          { "Choose...", "Use Default", "Show", "User Manual" } },
+        { "presets in folders", { "909 + Sub", "Deep Boom With A Long Tail", "Hard" }, { "", "Factory", "Kicks/Hard Ones" },
+          "All", {}, {}, { "Save", "Save As", "Reload", "Rename", "Delete", "Init" } },
+        { "no folder column, no button", { "Low Cut", "Low Shelf", "Bell", "High Shelf", "High Cut" }, {}, {}, {}, "TYPE", {} },
+        { "a list that scrolls", longue, {}, "All", {}, {}, { "Save" } },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        ContenuMenu contenu;
+        contenu.noms = c.noms;
+        contenu.groupes = c.groupes;
+        contenu.libelleTous = c.libelle;
+        contenu.titre = c.titre;
+        contenu.enTeteNoms = c.enTete;
+
+        for (const auto& b : c.boutons)
+            contenu.boutons.push_back ({ b, metal::argent, {}, true });
+
+        PanneauMenu panneau (std::move (contenu));
+        taillerIdeal (panneau);
+
+        EXPECT_EQ (outils::rangsDessines (panneau.listeNoms).joinIntoString (" | "), c.noms.joinIntoString (" | "));
+
+        if (panneau.vueDossiers.isVisible())
+        {
+            EXPECT_EQ (outils::rangsDessines (panneau.listeDossiers).joinIntoString (" | "),
+                       panneau.dossiers.joinIntoString (" | "));
+        }
+    }
+}
+
 TEST (PanneauMenu, DispositionDesColonnesEtDesBoutons)
 {
     ContenuMenu contenu;
@@ -263,14 +315,14 @@ TEST (PanneauMenu, DispositionDesColonnesEtDesBoutons)
     PanneauMenu panneau (std::move (contenu));
     taillerIdeal (panneau);
 
-    ASSERT_EQ (panneau.getWidth(), 120 + 118 + 120);
+    ASSERT_EQ (panneau.getWidth(), 6 + 120 + 118 + 120);
     ASSERT_EQ (panneau.getHeight(), 59 + 6);
     EXPECT_EQ (panneau.vueDossiers.getBounds(), juce::Rectangle<int> (3, 3, 110, 59));
-    EXPECT_EQ (panneau.zoneNoms, juce::Rectangle<int> (123, 3, 114, 59)) << "6 px narrower than its ideal width";
+    EXPECT_EQ (panneau.zoneNoms, juce::Rectangle<int> (123, 3, 120, 59)) << "the names column whole";
     EXPECT_EQ (panneau.vueNoms.getBounds(), panneau.zoneNoms);
-    EXPECT_EQ (panneau.listeNoms.getBounds(), juce::Rectangle<int> (0, 0, 114, 56));
-    EXPECT_EQ (panneau.boutons[0]->getBounds(), juce::Rectangle<int> (247, 3, 108, 28));
-    EXPECT_EQ (panneau.boutons[1]->getBounds(), juce::Rectangle<int> (247, 34, 108, 28));
+    EXPECT_EQ (panneau.listeNoms.getBounds(), juce::Rectangle<int> (0, 0, 120, 56));
+    EXPECT_EQ (panneau.boutons[0]->getBounds(), juce::Rectangle<int> (253, 3, 108, 28));
+    EXPECT_EQ (panneau.boutons[1]->getBounds(), juce::Rectangle<int> (253, 34, 108, 28));
 
     // Wider than ideal: the names take the room; too short: the buttons
     // share what is left.
@@ -294,7 +346,7 @@ TEST (PanneauMenu, TitreEtEnTetesDecalentLesColonnes)
     PanneauMenu panneau (std::move (contenu));
     taillerIdeal (panneau);
 
-    EXPECT_EQ (panneau.zoneNoms, juce::Rectangle<int> (3, 51, 114, 28));
+    EXPECT_EQ (panneau.zoneNoms, juce::Rectangle<int> (3, 51, 120, 28));
     EXPECT_FALSE (panneau.vueDossiers.isVisible());
 }
 
