@@ -9,8 +9,13 @@ namespace
 constexpr double frequenceMaximale = 1.0e6;
 } // namespace
 
+std::atomic<void (*) (const juce::File&)> avantLectureEchantillon { nullptr };
+
 std::unique_ptr<Echantillon> lireEchantillon (juce::AudioFormatManager& formats, const juce::File& fichier)
 {
+    if (auto* crochet = avantLectureEchantillon.load())
+        crochet (fichier);
+
     // Checked before any open: a pipe would block the open, and a folder or a
     // device can keep a reader busy for ever.
     if (! plateforme::designeFichierOrdinaire (fichier))

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -18,3 +19,6 @@ struct Echantillon
 // samples as 0. Null when the path does not lead to a regular file, when no
 // reader accepts the file or when reading fails.
 std::unique_ptr<Echantillon> lireEchantillon (juce::AudioFormatManager& formats, const juce::File& fichier);
+
+// For the tests: when set, runs on the reading thread as each read begins.
+extern std::atomic<void (*) (const juce::File&)> avantLectureEchantillon;

@@ -8,6 +8,7 @@ namespace
 {
 constexpr int noteNeutre = 36;
 constexpr int versionEtat = 2;
+const char* const typeEtat = "Ovrant";
 const char* const suffixesEq[5] = { "On", "Type", "Freq", "Gain", "Q" };
 
 // Stored distortion types of states before version 2, in the new choice order.
@@ -31,7 +32,7 @@ float enDecibels (float gain) noexcept { return 20.0f * std::log10 (std::max (ga
 
 OvrantAudioProcessor::OvrantAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parametres (*this, nullptr, "Ovrant", creerParametres())
+      parametres (*this, nullptr, typeEtat, creerParametres())
 {
     for (int i = 0; i < P::nombre; ++i)
     {
@@ -440,7 +441,8 @@ void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==============================================================================
-void OvrantAudioProcessor::publierEchantillon (std::unique_ptr<Echantillon> nouveau, const juce::String& chemin)
+std::unique_ptr<Echantillon> OvrantAudioProcessor::publierEchantillon (std::unique_ptr<Echantillon> nouveau,
+                                                                      const juce::String& chemin)
 {
     const bool charge = nouveau != nullptr;
     {
@@ -457,7 +459,7 @@ void OvrantAudioProcessor::publierEchantillon (std::unique_ptr<Echantillon> nouv
     if (charge || nouveau != nullptr)
         ++generationEchantillon;
 
-    // nouveau now holds the previous sample, freed here outside both locks.
+    return nouveau;
 }
 
 bool OvrantAudioProcessor::chargerEchantillon (const juce::File& fichier)
@@ -467,13 +469,13 @@ bool OvrantAudioProcessor::chargerEchantillon (const juce::File& fichier)
         return false;
 
     const auto chemin = nouveau->chemin;
-    publierEchantillon (std::move (nouveau), chemin);
+    publierEchantillon (std::move (nouveau), chemin).reset();
     return true;
 }
 
 void OvrantAudioProcessor::viderEchantillon()
 {
-    publierEchantillon (nullptr, {});
+    publierEchantillon (nullptr, {}).reset();
 }
 
 juce::String OvrantAudioProcessor::nomEchantillon()
@@ -525,12 +527,12 @@ juce::ValueTree OvrantAudioProcessor::etatComplet()
     return copie;
 }
 
-void OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
+bool OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
 {
-    const juce::ScopedLock etat (verrouEtat);
+    if (! arbre.isValid() || ! arbre.hasType (typeEtat))
+        return false;
 
-    if (! arbre.isValid() || arbre.getType() != parametres.state.getType())
-        return;
+    const auto restauration = ++restaurationsDemandees;
 
     const juce::String chemin = arbre.getProperty ("sample").toString();
     arbre.removeProperty ("sample", nullptr);
@@ -573,17 +575,29 @@ void OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
         arbre.appendChild (enfant, nullptr);
     }
 
-    parametres.replaceState (arbre);
-
     // A path that does not load (a drive not mounted yet, another machine) is
     // kept for the next save; the sound plays without the sample meanwhile.
     // A relative path is never resolved against the host's current folder.
-    if (chemin.isEmpty())
-        viderEchantillon();
-    else if (! plateforme::estCheminAbsolu (chemin) || ! chargerEchantillon (juce::File (chemin)))
-        publierEchantillon (nullptr, chemin);
+    // The file is read before any lock is taken, and what the two hold is
+    // freed once the lock is released.
+    std::unique_ptr<Echantillon> echantillonLu, precedent;
+    if (plateforme::estCheminAbsolu (chemin))
+        echantillonLu = lireEchantillon (gestionFormats, juce::File (chemin));
 
-    ++generationEtat;
+    {
+        const juce::ScopedLock etat (verrouEtat);
+
+        if (restauration < restaurationAppliquee)
+            return false;
+
+        restaurationAppliquee = restauration;
+        parametres.replaceState (arbre);
+        const auto publie = echantillonLu != nullptr ? echantillonLu->chemin : chemin;
+        precedent = publierEchantillon (std::move (echantillonLu), publie);
+        ++generationEtat;
+    }
+
+    return true;
 }
 
 void OvrantAudioProcessor::reinitialiser()
@@ -603,16 +617,12 @@ void OvrantAudioProcessor::reinitialiser()
 
 void OvrantAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    const juce::ScopedLock etat (verrouEtat);
-
     if (auto xml = etatComplet().createXml())
         copyXmlToBinary (*xml, destination);
 }
 
 void OvrantAudioProcessor::setStateInformation (const void* data, int taille)
 {
-    const juce::ScopedLock etat (verrouEtat);
-
     if (data == nullptr || taille <= 8)
         return;
 

@@ -52,17 +52,21 @@ public:
     void viderEchantillon();
     juce::String nomEchantillon();
 
-    // The saved state.
+    // The saved state. appliquerEtat reads the sample the state names before
+    // it takes any lock, then applies the parameters and the sample together.
+    // Restores apply in the order they began: one that a later restore has
+    // overtaken changes nothing. True when the state was applied.
     juce::ValueTree etatComplet();
-    void appliquerEtat (juce::ValueTree arbre);
+    bool appliquerEtat (juce::ValueTree arbre);
     void reinitialiser();
 
     // Guards the state tree's root properties and the tree's replacement (the
-    // value-tree state keeps its own lock private). getStateInformation,
-    // setStateInformation, etatComplet and appliquerEtat take it; so does any
-    // code that reads or writes the root properties of parametres.state, since
-    // a host may save or restore on its own thread. Re-entrant. The audio
-    // thread never takes it, and no code takes it while holding the sample lock.
+    // value-tree state keeps its own lock private). etatComplet and
+    // appliquerEtat take it; so does any code that reads or writes the root
+    // properties of parametres.state, since a host may save or restore on its
+    // own thread. Re-entrant. Held only for copies and swaps, never across a
+    // file read. The audio thread never takes it, and no code takes it while
+    // holding the sample lock.
     juce::CriticalSection verrouEtat;
 
     juce::AudioProcessorValueTreeState parametres;
@@ -148,11 +152,17 @@ private:
     // sample: a restored path whose file is missing stays for the next save.
     // Only the message and host threads use them, so reading the name or
     // saving never holds the sample lock. Taken before the sample lock when
-    // both are needed.
-    void publierEchantillon (std::unique_ptr<Echantillon> nouveau, const juce::String& chemin);
+    // both are needed. publierEchantillon gives back the previous sample, for
+    // the caller to free outside its locks.
+    [[nodiscard]] std::unique_ptr<Echantillon> publierEchantillon (std::unique_ptr<Echantillon> nouveau,
+                                                                   const juce::String& chemin);
     juce::CriticalSection verrouChemin;
     juce::String cheminEtat;
     bool cheminCharge = false;
+
+    // The restores begun, and the last one applied (under verrouEtat).
+    std::atomic<uint64_t> restaurationsDemandees { 0 };
+    uint64_t restaurationAppliquee = 0;
 
 public:
     std::atomic<bool> declenchement { false };

@@ -9,7 +9,12 @@ namespace
 {
     bool appliquerSon (OvrantAudioProcessor& p, const juce::XmlElement& x)
     {
-        const auto type = p.parametres.state.getType();
+        juce::Identifier type;
+        {
+            // A host may replace the state meanwhile.
+            const juce::ScopedLock verrou (p.verrouEtat);
+            type = p.parametres.state.getType();
+        }
 
         if (! x.getTagName().equalsIgnoreCase (type.toString()))
             return false;
@@ -25,9 +30,7 @@ namespace
         }
 
         // Only a state that was really applied counts as loaded.
-        const auto avant = p.generationEtat.load();
-        p.appliquerEtat (arbre);
-        return p.generationEtat.load() != avant;
+        return p.appliquerEtat (arbre);
     }
 
     void ecrireUsineSon (OvrantAudioProcessor& p, const juce::File& dossier)

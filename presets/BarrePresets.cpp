@@ -336,8 +336,12 @@ juce::String BarrePresets::essayerCharger (const juce::File& f)
     if (x == nullptr)
         return entreGuillemets (nom) + " could not be read.";
 
+    const auto etatAvant = compteurEtat();
+
+    // A restore begun while this one read its sample has replaced it: the
+    // state is the restore's, and nothing failed.
     if (! banque.appliquer (*x))
-        return entreGuillemets (nom) + " is not a preset of this kind.";
+        return compteurEtat() != etatAvant ? juce::String() : entreGuillemets (nom) + " is not a preset of this kind.";
 
     poserCourant (nom, f);
     etatVu = compteurEtat();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "commun/EtatBinaire.h"
+#include "commun/LectureRetenue.h"
 #include "commun/OutilsMoteur.h"
 #include "commun/TableParametres.h"
 #include "engine/XmlSur.h"
+
+#include <thread>
 
 using namespace outils;
 
@@ -186,6 +189,51 @@ TEST (Etat, CheminAbsentGardeJusquAuProchainChoix)
     p.appliquerEtat (arbre.createCopy());
     p.reinitialiser();
     EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), "");
+}
+
+// A restore reads its sample before it takes the state lock. Meanwhile the
+// lock is free, a host saves, and a restore begun later applies whole; the
+// earlier one, overtaken, then changes nothing.
+TEST (Etat, UneRestaurationLitSonEchantillonHorsDuVerrou)
+{
+    DossierTemporaire tmp;
+    const auto lent = tmp / "lent.wav", autre = tmp / "autre.wav";
+    ASSERT_TRUE (ecrireWav (lent, 48000.0, { std::vector<float> (480, 0.5f) }));
+    ASSERT_TRUE (ecrireWav (autre, 48000.0, { std::vector<float> (480, 0.25f) }));
+
+    OvrantAudioProcessor source;
+    regler (source, "kickEnd", 120.0f);
+    ASSERT_TRUE (source.chargerEchantillon (lent));
+    const auto premier = octetsEtat (source);
+    regler (source, "kickEnd", 80.0f);
+    ASSERT_TRUE (source.chargerEchantillon (autre));
+    const auto second = octetsEtat (source);
+
+    OvrantAudioProcessor p;
+    const auto generation = p.generationEtat.load();
+    LectureRetenue retenue (lent);
+    std::thread hote ([&] { p.setStateInformation (premier.getData(), (int) premier.getSize()); });
+    ASSERT_TRUE (retenue.attendreDebut());
+
+    {
+        const juce::ScopedLock verrou (p.verrouEtat);
+        EXPECT_EQ (p.generationEtat.load(), generation);
+    }
+    EXPECT_EQ (juce::ValueTree::fromXml (xmlEtat (p)).getProperty ("sample").toString(), "");
+
+    p.setStateInformation (second.getData(), (int) second.getSize());
+    EXPECT_EQ (p.nomEchantillon(), "autre.wav");
+    EXPECT_EQ (valeurTexte (p, "kickEnd"), "80.0 Hz");
+
+    retenue.liberer();
+    hote.join();
+    EXPECT_FALSE (retenue.expiree()) << "a lock was held across the read";
+
+    EXPECT_EQ (p.nomEchantillon(), "autre.wav");
+    EXPECT_EQ (valeurTexte (p, "kickEnd"), "80.0 Hz");
+    EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), autre.getFullPathName());
+    EXPECT_EQ (p.generationEtat.load(), generation + 1);
+    EXPECT_EQ (p.generationEchantillon.load(), 1u);
 }
 
 TEST (Etat, LongueurPlusGrandeQueLesDonnees)

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "OutilsBarre.h"
+#include "commun/LectureRetenue.h"
 #include "presets/FichierPreset.h"
+
+#include <thread>
 
 using namespace barres;
 using outils::lire;
@@ -327,4 +330,89 @@ TEST_F (Barre, ChangerDeDossierVersUneBanqueDejaLa)
     EXPECT_EQ (propriete ("presetFile"), "");
     EXPECT_EQ (nom (*son), "Mine");
     EXPECT_TRUE (autre.getChildFile ("Factory/Hard Punch.xml").existsAsFile());
+}
+
+namespace
+{
+    // The state of a project whose sound is "Du projet": kickEnd at 120 Hz and
+    // the given sample, if any.
+    juce::MemoryBlock etatDuProjet (const juce::File& echantillon = {})
+    {
+        OvrantAudioProcessor source;
+        regler (source, "kickEnd", 120.0f);
+        if (echantillon != juce::File())
+            EXPECT_TRUE (source.chargerEchantillon (echantillon));
+        source.parametres.state.setProperty ("presetName", "Du projet", nullptr);
+        juce::MemoryBlock m;
+        source.getStateInformation (m);
+        return m;
+    }
+}
+
+// A host's restore reads its sample without the state lock: meanwhile the bar
+// ticks, another bar opens (an editor opening) and the host saves. Then the
+// restore applies whole.
+TEST_F (Barre, UneRestaurationQuiLitSonEchantillonNeRetientPasLaBarre)
+{
+    auto son = creerSon();
+    const auto lent = wav ("lent.wav");
+    const auto projet = etatDuProjet (lent);
+
+    LectureRetenue retenue (lent);
+    std::thread hote ([&] { p.setStateInformation (projet.getData(), (int) projet.getSize()); });
+    ASSERT_TRUE (retenue.attendreDebut());
+
+    {
+        const juce::ScopedLock verrou (p.verrouEtat);
+    }
+    juce::MemoryBlock pendant;
+    p.getStateInformation (pendant);
+    EXPECT_GT (pendant.getSize(), 9u);
+    EXPECT_EQ (nom (*son), "Init");
+    EXPECT_EQ (nom (*creerSon()), "Init");
+
+    retenue.liberer();
+    hote.join();
+    EXPECT_FALSE (retenue.expiree()) << "a lock was held across the read";
+    EXPECT_EQ (nom (*son), "Du projet");
+    EXPECT_EQ (p.nomEchantillon(), "lent.wav");
+    EXPECT_NEAR (lire (p, "kickEnd"), 120.0f, 0.01f);
+}
+
+// The other way round: a preset that the bar loads reads its sample without
+// the lock, so the host saves meanwhile, and a restore the host begins then
+// wins whole. The load, overtaken, says nothing.
+TEST_F (Barre, UnChargementQuiLitSonEchantillonNeRetientPasLHote)
+{
+    auto son = creerSon();
+    const auto lent = wav ("lent.wav");
+    {
+        OvrantAudioProcessor source;
+        ASSERT_TRUE (source.chargerEchantillon (lent));
+        auto xml = source.etatComplet().createXml();
+        xml->setAttribute ("presetName", "Lent");
+        ASSERT_TRUE (ecrirePreset (*xml, sons.getChildFile ("Lent.xml")));
+    }
+    const auto projet = etatDuProjet();
+
+    LectureRetenue retenue (lent);
+    juce::MemoryBlock pendant;
+    std::thread hote ([&] {
+        if (retenue.attendreDebut())
+        {
+            const juce::ScopedLock verrou (p.verrouEtat);
+            p.getStateInformation (pendant);
+        }
+        p.setStateInformation (projet.getData(), (int) projet.getSize());
+        retenue.liberer();
+    });
+    choisir (*son, d, "Lent");
+    hote.join();
+
+    EXPECT_FALSE (retenue.expiree()) << "a lock was held across the read";
+    EXPECT_GT (pendant.getSize(), 9u);
+    EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
+    EXPECT_EQ (nom (*son), "Du projet");
+    EXPECT_EQ (p.nomEchantillon(), "");
+    EXPECT_NEAR (lire (p, "kickEnd"), 120.0f, 0.01f);
 }
