@@ -13,6 +13,19 @@ namespace
     {
         return juce::jlimit (0, maximum, lireReglage (cle, "0").getIntValue());
     }
+
+    // The cells of the selected band: each one's canvas id and the first
+    // band's parameter it shows, the EQ's in the panel's order.
+    struct CaseDeBande
+    {
+        const char* idCanevas;
+        P::Id premiere;
+    };
+
+    const CaseDeBande casesEq[] = { { "eqBandType", P::eq1Type }, { "eqBandOn", P::eq1On }, { "eqBandFreq", P::eq1Freq },
+                                    { "eqBandGain", P::eq1Gain }, { "eqBandQ", P::eq1Q } };
+    const CaseDeBande casesMb[] = { { "mbBandThr", P::mbLowThr }, { "mbBandRatio", P::mbLowRatio },
+                                    { "mbBandGain", P::mbLowGain } };
 }
 
 OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
@@ -38,17 +51,16 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
                                      "distChar", "distVoicing" }, -1);
 
     sectionMb = &ajouterSection ("MULTIBAND", "mbOn", 2, {}, -1);
-    for (auto [idCanevas, idParametre] : { std::pair { "mbBandThr", "mbLowThr" }, { "mbBandRatio", "mbLowRatio" },
-                                           { "mbBandGain", "mbLowGain" }, { "mbAttack", "mbAttack" },
-                                           { "mbRelease", "mbRelease" } })
-        sectionMb->cases.push_back (&creerCase (idCanevas, idParametre, sectionMb->groupe));
+    for (const auto& c : casesMb)
+        sectionMb->cases.push_back (&creerCase (c.idCanevas, P::texte (c.premiere), sectionMb->groupe));
+    for (auto* id : { "mbAttack", "mbRelease" })
+        sectionMb->cases.push_back (&creerCase (id, id, sectionMb->groupe));
 
     sectionLim = &ajouterSection ("LIMITER", "limOn", 0xFFFFFFFFu, { "limDrive", "limCeiling", "limRelease", "velSens" }, 5);
 
     sectionEq = &ajouterSection ("EQ", "eqOn", 2, { "eqPos" }, -1);
-    for (auto suffixe : { "Type", "On", "Freq", "Gain", "Q" })
-        sectionEq->cases.push_back (&creerCase (juce::String ("eqBand") + suffixe, juce::String ("eq1") + suffixe,
-                                                sectionEq->groupe));
+    for (const auto& c : casesEq)
+        sectionEq->cases.push_back (&creerCase (c.idCanevas, P::texte (c.premiere), sectionEq->groupe));
 
     sectionSub = &ajouterSection ("SUB", "subOn", 1, { "subLevel", "subAttack", "subHold", "subDecay", "subDrive", "subOct" }, 3);
     if (auto& oct = sectionSub->cases.back()->bascule)
@@ -181,10 +193,9 @@ void OvrantPanneau::choisirOnglet (int onglet)
 
 void OvrantPanneau::choisirBandeEq (int bande)
 {
-    static const char* const suffixes[] = { "Type", "On", "Freq", "Gain", "Q" };
-
-    for (int i = 0; i < 5 && i + 1 < (int) sectionEq->cases.size(); ++i)
-        lierCase (*sectionEq->cases[(size_t) i + 1], "eq" + juce::String (bande + 1) + suffixes[i]);
+    if (juce::isPositiveAndBelow (bande, P::bandesEq))
+        for (size_t i = 0; i < std::size (casesEq) && i + 1 < sectionEq->cases.size(); ++i)
+            lierCase (*sectionEq->cases[i + 1], P::texte (P::bandeEq (bande, casesEq[i].premiere)));
 
     // While Listen is lit the selected band is the one heard.
     if (boutonEcoute.getToggleState())
@@ -195,14 +206,11 @@ void OvrantPanneau::choisirBandeEq (int bande)
 
 void OvrantPanneau::choisirBandeMultibande (int bande)
 {
-    static const char* const bandes[] = { "Low", "Mid", "High" };
-    static const char* const suffixes[] = { "Thr", "Ratio", "Gain" };
-
-    if (! juce::isPositiveAndBelow (bande, 3))
+    if (! juce::isPositiveAndBelow (bande, P::bandesMb))
         return;
 
-    for (int i = 0; i < 3 && i < (int) sectionMb->cases.size(); ++i)
-        lierCase (*sectionMb->cases[(size_t) i], juce::String ("mb") + bandes[bande] + suffixes[i]);
+    for (size_t i = 0; i < std::size (casesMb) && i < sectionMb->cases.size(); ++i)
+        lierCase (*sectionMb->cases[i], P::texte (P::bandeMb (bande, casesMb[i].premiere)));
 }
 
 void OvrantPanneau::choisirEchantillon()

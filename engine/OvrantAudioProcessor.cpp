@@ -9,7 +9,7 @@ namespace
 constexpr int noteNeutre = 36;
 constexpr int versionEtat = 2;
 const char* const typeEtat = "Ovrant";
-const char* const suffixesEq[5] = { "On", "Type", "Freq", "Gain", "Q" };
+static_assert (P::bandesEq == Egaliseur::nombreBandes);
 
 // Stored distortion types of states before version 2, in the new choice order.
 constexpr int conversionDistType[5] = { 0, 3, 1, 4, 2 };
@@ -43,10 +43,6 @@ OvrantAudioProcessor::OvrantAudioProcessor()
     // Blocks before the first prepareToPlay run as if it had been called at 48 kHz.
     preparerEtages (48000.0);
     setLatencySamples (Limiteur::anticipation (48000.0));
-
-    for (int n = 0; n < 8; ++n)
-        for (int s = 0; s < 5; ++s)
-            valeursEq[n][s] = parametres.getRawParameterValue (idBandeEq (n, suffixesEq[s]));
 
     gestionFormats.registerBasicFormats();
 }
@@ -131,11 +127,11 @@ void OvrantAudioProcessor::lireParametres (Bloc& bloc, int bande)
     BandeEq bandes[Egaliseur::nombreBandes];
     for (int n = 0; n < Egaliseur::nombreBandes; ++n)
     {
-        bandes[n].actif = valeursEq[n][0]->load (std::memory_order_relaxed) > 0.5f;
-        bandes[n].type = (int32_t) valeursEq[n][1]->load (std::memory_order_relaxed);
-        bandes[n].frequence = valeursEq[n][2]->load (std::memory_order_relaxed);
-        bandes[n].gain = valeursEq[n][3]->load (std::memory_order_relaxed);
-        bandes[n].q = valeursEq[n][4]->load (std::memory_order_relaxed);
+        bandes[n].actif = active (bandeEq (n, eq1On));
+        bandes[n].type = (int32_t) valeur (bandeEq (n, eq1Type));
+        bandes[n].frequence = valeur (bandeEq (n, eq1Freq));
+        bandes[n].gain = valeur (bandeEq (n, eq1Gain));
+        bandes[n].q = valeur (bandeEq (n, eq1Q));
     }
     egaliseur.regler (bandes);
 

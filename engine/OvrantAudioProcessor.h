@@ -122,8 +122,6 @@ private:
     bool fonduActif = false;
     float gainFondu = 1.0f;
 
-    std::atomic<float>* valeursEq[8][5] {};
-
     Distorsion distorsion;
     Rumble rumble;
     float rampeRumble = 1.0f;

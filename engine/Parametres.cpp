@@ -208,8 +208,7 @@ void creerReel (Layout& l, const juce::String& id, const juce::String& nom,
                                             defaut, unite));
 }
 
-// The rows without a centre pass -1, which leaves the ranges that do not hold
-// it linear; the generated threshold and gain rows have no centre at all.
+// The markers of the table's rows without a centre.
 constexpr float sansCentre = -1.0f;
 const float aucunCentre = std::numeric_limits<float>::quiet_NaN();
 } // namespace
@@ -218,93 +217,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout creerParametres()
 {
     Layout l;
 
-    creerBool (l, "clicOn", "Click On", true);
-    creerChoix (l, "clicType", "Click Type", { "Tick", "Noise", "Blip" }, 0);
-    creerReel (l, "clicTone", "Click Tone", 300, 16000, 4000, 3000, "Hz");
-    creerReel (l, "clicLength", "Click Length", 0.3f, 40, 3, 6, "ms");
-    creerReel (l, "clicLevel", "Click Level", -48, 6, -8, -12, "dB");
-
-    creerBool (l, "echOn", "Sample On", true);
-    creerReel (l, "echLevel", "Sample Level", -48, 6, -6, -12, "dB");
-    creerReel (l, "echPitch", "Sample Pitch", -24, 24, 0, -1, "st");
-    creerReel (l, "echStart", "Sample Start", 0, 500, 0, 50, "ms");
-    creerReel (l, "echDecay", "Sample Decay", 5, 3000, 3000, 300, "ms");
-    creerReel (l, "echTone", "Sample Tone", 200, 20000, 20000, 3000, "Hz");
-
-    creerBool (l, "kickOn", "Kick On", true);
-    creerReel (l, "kickLevel", "Kick Level", -48, 6, 0, -12, "dB");
-    creerReel (l, "kickStart", "Pitch Start", 40, 1500, 260, 300, "Hz");
-    creerReel (l, "kickEnd", "Pitch End", 20, 200, 50, 60, "Hz");
-    creerReel (l, "kickSweep", "Sweep Time", 1, 500, 45, 60, "ms");
-    creerReel (l, "kickCurve", "Sweep Curve", 0, 1, 0.55f, sansCentre, {});
-    creerReel (l, "kickHold", "Hold", 0, 500, 15, 60, "ms");
-    creerReel (l, "kickDecay", "Decay", 20, 3000, 450, 500, "ms");
-    creerReel (l, "kickSat", "Saturate", 0, 1, 0.1f, sansCentre, {});
-    creerBool (l, "kickKey", "Key Track", false);
-
-    creerBool (l, "subOn", "Sub On", false);
-    creerReel (l, "subLevel", "Sub Level", -48, 6, -4, -12, "dB");
-    creerReel (l, "subAttack", "Sub Attack", 0, 200, 35, 40, "ms");
-    creerReel (l, "subHold", "Sub Hold", 0, 500, 20, 60, "ms");
-    creerReel (l, "subDecay", "Sub Decay", 50, 4000, 1000, 700, "ms");
-    creerReel (l, "subDrive", "Sub Drive", 0, 1, 0.15f, sansCentre, {});
-    creerBool (l, "subOct", "Sub -1 Oct", false);
-
-    creerBool (l, "rumOn", "Rumble On", true);
-    creerReel (l, "rumLevel", "Rumble Level", -48, 6, -10, -12, "dB");
-    creerReel (l, "rumTime", "Rumble Time", 20, 300, 90, 100, "ms");
-    creerReel (l, "rumFeedback", "Rumble Feedback", 0, 0.95f, 0.6f, sansCentre, {});
-    creerReel (l, "rumTone", "Rumble Tone", 40, 600, 140, 150, "Hz");
-    creerReel (l, "rumDrive", "Rumble Drive", 0, 24, 6, sansCentre, "dB");
-    creerReel (l, "rumDuck", "Rumble Duck", 0, 1, 0.8f, sansCentre, {});
-
-    creerBool (l, "distOn", "Dist On", true);
-    creerChoix (l, "distPos", "Dist Position", { "Pre-Rumble", "Post-Rumble", "Post-MB" }, 1);
-    creerChoix (l, "distType", "Dist Type", { "Soft", "Tube", "Tape", "Hard", "Fold" }, 0);
-    creerReel (l, "distDrive", "Dist Drive", 0, 36, 6, sansCentre, "dB");
-    creerReel (l, "distDyn", "Dist Dynamics", -1, 1, 0.3f, sansCentre, {});
-    creerReel (l, "distTone", "Dist Tone", 500, 20000, 14000, 4000, "Hz");
-    creerReel (l, "distMix", "Dist Mix", 0, 1, 1, sansCentre, {});
-    creerReel (l, "distOut", "Dist Output", -24, 6, -3, -1, "dB");
-    creerReel (l, "distChar", "Dist Character", 0, 1, 0.35f, sansCentre, {});
-    creerReel (l, "distVoicing", "Dist Voicing", 0, 1, 1, sansCentre, {});
-
-    creerBool (l, "mbOn", "Multiband On", true);
-    creerReel (l, "mbLowX", "Low Crossover", 40, 500, 120, 150, "Hz");
-    creerReel (l, "mbHighX", "High Crossover", 800, 10000, 3000, 3000, "Hz");
-    creerReel (l, "mbAttack", "MB Attack", 0.1f, 50, 5, 5, "ms");
-    creerReel (l, "mbRelease", "MB Release", 10, 500, 120, 100, "ms");
-
-    for (auto* bande : { "Low", "Mid", "High" })
-    {
-        const juce::String b (bande);
-        creerReel (l, "mb" + b + "Thr", b + " Threshold", -48, 0, -12, aucunCentre, "dB");
-        creerReel (l, "mb" + b + "Ratio", b + " Ratio", 1, 20, 2, 4, ":1");
-        creerReel (l, "mb" + b + "Gain", b + " Gain", -12, 12, 0, aucunCentre, "dB");
-    }
-
-    creerBool (l, "eqOn", "EQ On", true);
-    creerChoix (l, "eqPos", "EQ Position", { "Pre-Dist", "Post-Dist", "Pre-MB", "Post-MB" }, 0);
-
-    const float frequences[8] = { 40, 80, 160, 400, 1000, 2500, 6000, 12000 };
-    for (int n = 1; n <= 8; ++n)
-    {
-        const juce::String id = "eq" + juce::String (n);
-        const juce::String nom = "EQ " + juce::String (n);
-        creerBool (l, id + "On", nom + " On", true);
-        creerChoix (l, id + "Type", nom + " Type",
-                    { "Bell", "Low Shelf", "High Shelf", "High Pass", "Low Pass", "Notch" }, 0);
-        creerReel (l, id + "Freq", nom + " Freq", 20, 20000, frequences[n - 1], 630, "Hz");
-        creerReel (l, id + "Gain", nom + " Gain", -24, 24, 0, aucunCentre, "dB");
-        creerReel (l, id + "Q", nom + " Q", 0.1f, 18, 0.707f, 1, {});
-    }
-
-    creerBool (l, "limOn", "Limiter On", true);
-    creerReel (l, "limDrive", "Limiter Drive", 0, 24, 0, sansCentre, "dB");
-    creerReel (l, "limCeiling", "Ceiling", -12, 0, -0.3f, -1, "dB");
-    creerReel (l, "limRelease", "Limiter Release", 5, 500, 60, 60, "ms");
-
-    creerReel (l, "velSens", "Velocity", 0, 1, 0.5f, sansCentre, {});
+#define OVRANT_BASCULE(id, nom, defaut) creerBool (l, #id, nom, defaut);
+#define OVRANT_CHOIX(id, nom, defaut, ...) creerChoix (l, #id, nom, { __VA_ARGS__ }, defaut);
+#define OVRANT_REEL(id, nom, minimum, maximum, defaut, centre, unite) \
+    creerReel (l, #id, nom, minimum, maximum, defaut, centre, unite);
+    OVRANT_PARAMETRES (OVRANT_BASCULE, OVRANT_CHOIX, OVRANT_REEL)
+#undef OVRANT_BASCULE
+#undef OVRANT_CHOIX
+#undef OVRANT_REEL
 
     return l;
 }
@@ -313,8 +233,8 @@ namespace P
 {
 const char* texte (Id id) noexcept
 {
-#define OVRANT_TEXTE(nom) #nom,
-    static const char* const textes[] = { OVRANT_IDS_PARAMETRES (OVRANT_TEXTE) };
+#define OVRANT_TEXTE(id, ...) #id,
+    static const char* const textes[] = { OVRANT_PARAMETRES (OVRANT_TEXTE, OVRANT_TEXTE, OVRANT_TEXTE) };
 #undef OVRANT_TEXTE
     return id >= 0 && id < nombre ? textes[id] : "";
 }

@@ -5,8 +5,5 @@
 // The host-visible parameters of the processor, in the order the host sees them.
 juce::AudioProcessorValueTreeState::ParameterLayout creerParametres();
 
-// Number of parameters in the layout.
-constexpr int nombreParametres = 106;
-
 // The display text of a continuous parameter's value with its unit.
 juce::String texteParametre (float valeur, const juce::String& unite);

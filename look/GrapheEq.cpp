@@ -8,8 +8,6 @@
 
 namespace
 {
-    const char* const suffixes[5] = { "On", "Type", "Freq", "Gain", "Q" };
-
     // 20 log10 |H(z)| of one biquad on the unit circle.
     double reponse (const CoefficientsBiquad& c, std::complex<double> z1, std::complex<double> z2) noexcept
     {
@@ -22,9 +20,9 @@ GrapheEq::GrapheEq (OvrantAudioProcessor& p) : processeur (p)
 {
     for (int b = 0; b < nombreBandes; ++b)
     {
-        for (int s = 0; s < 5; ++s)
+        for (int s = 0; s < P::champsEq; ++s)
         {
-            const auto id = idBandeEq (b, suffixes[s]);
+            const auto id = P::texte (P::bandeEq (b, (P::Id) (P::eq1On + s)));
             parametres[b][s] = &graphes::parametre (p.parametres, id);
             valeurs[b][s] = p.parametres.getRawParameterValue (id);
         }

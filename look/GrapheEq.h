@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Filtres.h"
+#include "engine/Identifiants.h"
 #include "look/ContenuMenu.h"
 #include "look/AnalyseurSpectre.h"
 #include "look/Oeil.h"
@@ -21,7 +22,7 @@ class OvrantAudioProcessor;
 class GrapheEq : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
-    static constexpr int nombreBandes = 8;
+    static constexpr int nombreBandes = P::bandesEq;
 
     explicit GrapheEq (OvrantAudioProcessor& processeur);
     ~GrapheEq() override;
@@ -47,7 +48,15 @@ public:
     ContenuMenu contenuType (int bande) const;
 
     enum Couche { spectre, courbe, grille, etiquettes };
-    enum Suffixe { on, type, freq, gain, q };
+    // A band's parameters, as the first band's follow one another.
+    enum Suffixe
+    {
+        on = P::eq1On - P::eq1On,
+        type = P::eq1Type - P::eq1On,
+        freq = P::eq1Freq - P::eq1On,
+        gain = P::eq1Gain - P::eq1On,
+        q = P::eq1Q - P::eq1On
+    };
 
     std::function<void (int)> surBande;
     couches::Oeil oeil { { "Spectrum", "Curve", "Grid", "Labels" } };
@@ -76,8 +85,8 @@ private:
     juce::RangedAudioParameter& parametreTire (int bande) const noexcept;
     void finirTirage();
 
-    juce::RangedAudioParameter* parametres[nombreBandes][5] {};
-    std::atomic<float>* valeurs[nombreBandes][5] {};
+    juce::RangedAudioParameter* parametres[nombreBandes][P::champsEq] {};
+    std::atomic<float>* valeurs[nombreBandes][P::champsEq] {};
     std::atomic<float>* eqOn = nullptr;
     graphes::Trace trace { [this] (juce::Graphics& g) { peindreTrace (g); } };
     graphes::FondsGraphe fonds;

@@ -6,10 +6,14 @@
 
 namespace
 {
-    const char* const nomsBandes[3] = { "Low", "Mid", "High" };
+    static_assert (P::bandesMb == 3);
     const char* const titresBandes[3] = { "LOW", "MID", "HIGH" };
-    const char* const suffixes[3] = { "Thr", "Ratio", "Gain" };
-    const char* const idsCoupures[2] = { "mbLowX", "mbHighX" };
+    const P::Id idsCoupures[2] = { P::mbLowX, P::mbHighX };
+
+    // A band's threshold, ratio and gain, as the first band's follow one another.
+    constexpr int champSeuil = P::mbLowThr - P::mbLowThr;
+    constexpr int champRatio = P::mbLowRatio - P::mbLowThr;
+    constexpr int champGain = P::mbLowGain - P::mbLowThr;
 
     float yDuNiveau (const graphes::Geometrie& t, float d) noexcept
     {
@@ -34,9 +38,9 @@ GrapheMultibande::GrapheMultibande (OvrantAudioProcessor& p) : processeur (p)
 {
     for (int b = 0; b < 3; ++b)
     {
-        for (int s = 0; s < 3; ++s)
+        for (int s = 0; s < P::champsMb; ++s)
         {
-            const auto id = juce::String ("mb") + nomsBandes[b] + suffixes[s];
+            const auto id = P::texte (P::bandeMb (b, (P::Id) (P::mbLowThr + s)));
             parametresBandes[b][s] = &graphes::parametre (p.parametres, id);
             valeursBandes[b][s] = p.parametres.getRawParameterValue (id);
         }
@@ -44,8 +48,8 @@ GrapheMultibande::GrapheMultibande (OvrantAudioProcessor& p) : processeur (p)
 
     for (int j = 0; j < 2; ++j)
     {
-        parametresCoupures[j] = &graphes::parametre (p.parametres, idsCoupures[j]);
-        valeursCoupures[j] = p.parametres.getRawParameterValue (idsCoupures[j]);
+        parametresCoupures[j] = &graphes::parametre (p.parametres, P::texte (idsCoupures[j]));
+        valeursCoupures[j] = p.parametres.getRawParameterValue (P::texte (idsCoupures[j]));
     }
 
     setTooltip (juce::StringArray ("Drag a vertical line: the crossover. Drag up / down in a band: its threshold.",
@@ -193,8 +197,8 @@ void GrapheMultibande::peindreDessus (juce::Graphics& g) const
             g.setFont (gras);
             g.drawText (titre, bande.titre, juce::Justification::centredLeft, true);
             g.setFont (plain);
-            g.drawText (juce::String (brut (F, 1), 1) + ":1  " + juce::String (brut (F, 2), 1) + " dB", bande.reglages,
-                        juce::Justification::centredLeft, true);
+            g.drawText (juce::String (brut (F, champRatio), 1) + ":1  " + juce::String (brut (F, champGain), 1) + " dB",
+                        bande.reglages, juce::Justification::centredLeft, true);
         }
     }
 
@@ -242,7 +246,7 @@ GrapheMultibande::BandeTracee GrapheMultibande::bandeTracee (int F, const graphe
     bande.l = gauches[F];
     bande.r = droites[F];
     bande.b = std::max (bande.r - bande.l, 0.0f);
-    bande.seuil = brut (F, 0);
+    bande.seuil = brut (F, champSeuil);
     bande.ts = yDuNiveau (t, bande.seuil);
 
     // Two text lines from the top; HIGH's start below the eye.
@@ -327,7 +331,7 @@ void GrapheMultibande::mouseDown (const juce::MouseEvent& e)
         }
 
         modeTirage = 3;
-        parametreTire = parametresBandes[bandeCourante][0];
+        parametreTire = parametresBandes[bandeCourante][champSeuil];
     }
     else
     {
@@ -372,7 +376,7 @@ void GrapheMultibande::mouseDoubleClick (const juce::MouseEvent& e)
     if (coupureSous (e.position.x) >= 0)
         return;
 
-    auto& seuil = *parametresBandes[bandeSous (e.position.x)][0];
+    auto& seuil = *parametresBandes[bandeSous (e.position.x)][champSeuil];
     graphes::changer (seuil, seuil.getDefaultValue());
 }
 
@@ -387,7 +391,7 @@ void GrapheMultibande::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
             surBande (b);
     }
 
-    auto& ratio = *parametresBandes[b][1];
+    auto& ratio = *parametresBandes[b][champRatio];
     graphes::changer (ratio, juce::jlimit (0.0f, 1.0f, ratio.getValue() + molette.deltaY * 0.2f));
     trace.repaint();
 }

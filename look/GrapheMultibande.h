@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Identifiants.h"
 #include "look/AnalyseurSpectre.h"
 #include "look/Oeil.h"
 #include "look/TraceGraphe.h"
@@ -78,8 +79,8 @@ private:
     float coupure (int j) const noexcept;
 
     // Per band: threshold, ratio, gain.
-    juce::RangedAudioParameter* parametresBandes[3][3] {};
-    std::atomic<float>* valeursBandes[3][3] {};
+    juce::RangedAudioParameter* parametresBandes[P::bandesMb][P::champsMb] {};
+    std::atomic<float>* valeursBandes[P::bandesMb][P::champsMb] {};
     juce::RangedAudioParameter* parametresCoupures[2] {};
     std::atomic<float>* valeursCoupures[2] {};
     graphes::Trace trace { [this] (juce::Graphics& g) { peindreTrace (g); } };

@@ -85,11 +85,10 @@ namespace
 
 juce::StringArray idsEq()
 {
-    juce::StringArray ids { "eqOn" };
+    juce::StringArray ids { P::texte (P::eqOn) };
 
-    for (int b = 1; b <= 8; ++b)
-        for (const auto* suffixe : { "On", "Type", "Freq", "Gain", "Q" })
-            ids.add ("eq" + juce::String (b) + suffixe);
+    for (int i = P::eq1On; i <= P::eq8Q; ++i)
+        ids.add (P::texte ((P::Id) i));
 
     return ids;
 }

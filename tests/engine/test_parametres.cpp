@@ -51,6 +51,36 @@ TEST (Parametres, TableComplete)
     }
 }
 
+TEST (Parametres, LesIndicesNommentLesParametresDeLaDisposition)
+{
+    // The engine reads its parameters by index: each index names the layout's
+    // parameter at that place, and band b's counterpart of a first band's
+    // parameter is band b's.
+    OvrantAudioProcessor p;
+    const auto& tous = p.getParameters();
+    ASSERT_EQ (tous.size(), (int) P::nombre);
+    for (int i = 0; i < P::nombre; ++i)
+        EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (tous[i])->paramID, P::texte ((P::Id) i)) << i;
+    EXPECT_STREQ (P::texte (P::nombre), "");
+
+    const std::pair<P::Id, const char*> champsEq[] = { { P::eq1On, "On" }, { P::eq1Type, "Type" }, { P::eq1Freq, "Freq" },
+                                                       { P::eq1Gain, "Gain" }, { P::eq1Q, "Q" } };
+    ASSERT_EQ (P::bandesEq, 8);
+    ASSERT_EQ (P::champsEq, 5);
+    for (int b = 0; b < P::bandesEq; ++b)
+        for (const auto& [premiere, suffixe] : champsEq)
+            EXPECT_EQ (juce::String (P::texte (P::bandeEq (b, premiere))), idBandeEq (b, suffixe));
+
+    const char* const bandesMb[] = { "Low", "Mid", "High" };
+    const std::pair<P::Id, const char*> champsMb[] = { { P::mbLowThr, "Thr" }, { P::mbLowRatio, "Ratio" },
+                                                       { P::mbLowGain, "Gain" } };
+    ASSERT_EQ (P::bandesMb, 3);
+    ASSERT_EQ (P::champsMb, 3);
+    for (int b = 0; b < P::bandesMb; ++b)
+        for (const auto& [premiere, suffixe] : champsMb)
+            EXPECT_EQ (juce::String (P::texte (P::bandeMb (b, premiere))), juce::String ("mb") + bandesMb[b] + suffixe);
+}
+
 TEST (Parametres, CourburesCentreesHorsDefaut)
 {
     OvrantAudioProcessor p;
