@@ -294,13 +294,18 @@ OvrantPanneau::Case& OvrantPanneau::creerCase (const juce::String& idCanevas, co
     poserBulle (controleDe (c), aide);
     c.titre.setTooltip (aide);
 
-    if (auto* controle = controleDe (c))
-    {
-        c.addAndMakeVisible (*controle);
-        controle->sendLookAndFeelChange();
-    }
+    auto* controle = controleDe (c);
 
+    if (controle != nullptr)
+        c.addAndMakeVisible (*controle);
+
+    // Inside the panel the control finds the editor's look, which its value
+    // box copies its colours from.
     addAndMakeVisible (c);
+
+    if (controle != nullptr)
+        controle->sendLookAndFeelChange();
+
     ajouter (idCanevas, &c, groupe);
     cases.push_back (std::move (cellule));
     return c;

@@ -94,6 +94,22 @@ TEST_F (AvecPanneau, ChaqueGenreDeCelluleSeConstruitSurSonParametre)
     EXPECT_EQ (knob.curseur->getHeight(), 0);
 }
 
+TEST_F (AvecPanneau, LesBoitesDesBoutonsDuKickSOuvrentALAccent)
+{
+    ecrireReglage ("theme", "5");
+    auto panneau = ouvrir();
+    const auto a = metal::accent();
+    ASSERT_NE (a, juce::Colours::white);
+
+    for (const auto* id : { "kickLevel", "kickStart", "kickEnd", "kickSweep", "kickHold", "kickDecay", "kickSat", "kickCurve" })
+    {
+        auto* boite = boiteValeur (*cellule (*panneau, id).curseur);
+        ASSERT_NE (boite, nullptr) << id;
+        EXPECT_EQ (boite->findColour (juce::Label::textColourId), a) << id;
+        EXPECT_EQ (boite->findColour (juce::Label::outlineColourId), a.withAlpha ((juce::uint8) 0x59)) << id;
+    }
+}
+
 TEST_F (AvecPanneau, LesTextesAffichesSeRelisentEtLesAutresGardentLaValeur)
 {
     auto panneau = ouvrir();
