@@ -80,6 +80,15 @@ OvrantPanneau::Case::~Case()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener (&clicAilleurs);
     saisie.reset();
+
+    // A drag cut short by the editor closing still ends its gesture: the
+    // slider's release reaches its link before the link goes.
+    if (curseur != nullptr && glissementEnCours)
+    {
+        const auto t = juce::Time::getCurrentTime();
+        curseur->mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            curseur.get(), curseur.get(), t, {}, t, 1, false });
+    }
 }
 
 void OvrantPanneau::Case::resized()
@@ -285,6 +294,8 @@ OvrantPanneau::Case& OvrantPanneau::creerCase (const juce::String& idCanevas, co
         c.curseur->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 74, 15);
         c.lienCurseur = std::make_unique<LienCurseur> (processeur.parametres, idParametre, *c.curseur);
         refuserTexteNonNumerique (*c.curseur);
+        c.curseur->onDragStart = [&c] { c.glissementEnCours = true; };
+        c.curseur->onDragEnd = [&c] { c.glissementEnCours = false; };
     }
 
     if (p != nullptr)

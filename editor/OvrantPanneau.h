@@ -69,6 +69,7 @@ public:
         std::function<juce::String (double)> texteOrigine;
         std::function<double (const juce::String&)> valeurOrigine;
         bool deuxAxes = false;
+        bool glissementEnCours = false;
         double valeurDefaut = 0.0;
         std::unique_ptr<juce::TextEditor> saisie;
         ClicAilleurs clicAilleurs { *this };

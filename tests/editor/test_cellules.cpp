@@ -195,6 +195,43 @@ TEST_F (AvecPanneau, UnDoubleClicRemetLeDefautEtUnTripleOuvreLeChamp)
     EXPECT_FALSE (barre.isDoubleClickReturnEnabled());
 }
 
+TEST_F (AvecPanneau, UnPanneauFermePendantUnGlissementTermineLeGeste)
+{
+    struct Gestes : juce::AudioProcessorParameter::Listener
+    {
+        explicit Gestes (juce::AudioProcessorParameter& p) : parametre (p) { p.addListener (this); }
+        ~Gestes() override { parametre.removeListener (this); }
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool debut) override { ++(debut ? debuts : fins); }
+        juce::AudioProcessorParameter& parametre;
+        int debuts = 0, fins = 0;
+    };
+
+    // A knob and a two-axis bar, closed mid-drag or after the release.
+    for (const auto* id : { "kickDecay", "distDrive" })
+    {
+        for (const bool relache : { false, true })
+        {
+            SCOPED_TRACE (juce::String (id) + (relache ? " released" : " held"));
+            Gestes gestes (*processeur.parametres.getParameter (id));
+            auto panneau = ouvrir();
+            auto& s = *cellule (*panneau, id).curseur;
+
+            s.mouseDown (evenement (s, { 10, 10 }, 1));
+            s.mouseDrag (evenement (s, { 30, 4 }, 1, true));
+            EXPECT_EQ (gestes.debuts, 1);
+            EXPECT_EQ (gestes.fins, 0);
+
+            if (relache)
+                s.mouseUp (evenement (s, { 30, 4 }, 1, true));
+
+            panneau.reset();
+            EXPECT_EQ (gestes.debuts, 1);
+            EXPECT_EQ (gestes.fins, 1);
+        }
+    }
+}
+
 TEST_F (AvecPanneau, LeChampAppliqueOuAnnuleUneSeuleFois)
 {
     auto panneau = ouvrir();

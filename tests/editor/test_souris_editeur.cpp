@@ -105,6 +105,58 @@ TEST_F (Ecran, UnDoubleClicSurUneBarreEcritSonParametreUneFois)
     EXPECT_EQ (c.saisie, nullptr);
 }
 
+namespace
+{
+    // Every value and gesture that reaches a parameter, in its own units.
+    struct Enregistreur : juce::AudioProcessorParameter::Listener
+    {
+        explicit Enregistreur (juce::RangedAudioParameter& p) : parametre (p) { p.addListener (this); }
+        ~Enregistreur() override { parametre.removeListener (this); }
+        void parameterValueChanged (int, float v) override { valeurs.push_back (parametre.convertFrom0to1 (v)); }
+        void parameterGestureChanged (int, bool debut) override { ++(debut ? debuts : fins); }
+        juce::RangedAudioParameter& parametre;
+        std::vector<float> valeurs;
+        int debuts = 0, fins = 0;
+    };
+}
+
+TEST_F (Ecran, FermerLEditeurPendantUnGlissementTermineLeGeste)
+{
+    for (const auto* id : { "kickDecay", "distDrive" })
+    {
+        SCOPED_TRACE (id);
+        Enregistreur enregistreur (*processeur.parametres.getParameter (id));
+
+        if (editeur == nullptr)
+        {
+            editeur.reset (dynamic_cast<OvrantAudioProcessorEditor*> (processeur.createEditor()));
+            editeur->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            editeur->setVisible (true);
+            ecran::pomper (80);
+
+            // The mouse was left pressed over the window that went.
+            envoyer ({ 1.0f, 1.0f }, {});
+        }
+
+        const auto position = centre (id);
+        temps += 1000;
+        envoyer (position, Touches (Touches::leftButtonModifier));
+        temps += 20;
+        envoyer (position + juce::Point<float> (0, -12), Touches (Touches::leftButtonModifier));
+        EXPECT_EQ (enregistreur.debuts, 1);
+        EXPECT_EQ (enregistreur.fins, 0);
+
+        editeur->removeFromDesktop();
+        editeur.reset();
+        EXPECT_EQ (enregistreur.debuts, 1);
+        EXPECT_EQ (enregistreur.fins, 1);
+
+        ecran::pomper (20);
+    }
+
+    juce::ModifierKeys::currentModifiers = {};
+}
+
 TEST_F (Ecran, UnClicAilleursOuLaPerteDuFocusAppliquent)
 {
     auto& c = cellule (panneau(), "rumDrive");
