@@ -200,7 +200,10 @@ std::shared_ptr<ReglageFin> reglageFinPartage()
     });
 }
 
-GlisserDeuxAxes::GlisserDeuxAxes (juce::Slider& s) : curseur (s) {}
+GlisserDeuxAxes::GlisserDeuxAxes (juce::Slider& s) : curseur (s)
+{
+    curseur.setChangeNotificationOnlyOnRelease (true);
+}
 
 GlisserDeuxAxes::~GlisserDeuxAxes()
 {
@@ -209,7 +212,8 @@ GlisserDeuxAxes::~GlisserDeuxAxes()
 
 void GlisserDeuxAxes::mouseDown (const juce::MouseEvent& e)
 {
-    proportion = curseur.valueToProportionOfLength (curseur.getValue());
+    valeur = curseur.getValue();
+    proportion = curseur.valueToProportionOfLength (valeur);
     dernier = e.getScreenPosition();
     actif = curseur.isEnabled();
 }
@@ -225,7 +229,12 @@ void GlisserDeuxAxes::mouseDrag (const juce::MouseEvent& e)
 
     const double etendue = (double) curseur.getMouseDragSensitivity() * (e.mods.isShiftDown() ? 10.0 : 1.0);
     proportion = juce::jlimit (0.0, 1.0, proportion + (double) d / etendue);
+
+    // The slider's own handler has just moved the value silently: put back
+    // this drag's value first, so that the new one is sent whenever it differs.
+    curseur.setValue (valeur, juce::dontSendNotification);
     curseur.setValue (curseur.proportionOfLengthToValue (proportion), juce::sendNotificationSync);
+    valeur = curseur.getValue();
 }
 
 void GlisserDeuxAxes::mouseUp (const juce::MouseEvent&)

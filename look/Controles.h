@@ -66,6 +66,8 @@ private:
 std::shared_ptr<ReglageFin> reglageFinPartage();
 
 // Drives the bar slider of a two-axis cell: right and up raise the value.
+// The slider's own bar drag no longer notifies; each step sends the value
+// this drag means, once. valeur is the value it last set.
 class GlisserDeuxAxes : public juce::MouseListener
 {
 public:
@@ -78,6 +80,7 @@ public:
 
     juce::Slider& curseur;
     double proportion = 0.0;
+    double valeur = 0.0;
     juce::Point<int> dernier;
     bool actif = false;
 

@@ -120,6 +120,51 @@ namespace
     };
 }
 
+TEST_F (Ecran, ChaquePasDUnGlissementADeuxAxesAtteintLeParametreUneFois)
+{
+    auto& s = *cellule (panneau(), "distDrive").curseur;
+    s.setValue (6.0, juce::sendNotificationSync);
+    auto* p = processeur.parametres.getParameter ("distDrive");
+    Enregistreur enregistreur (*p);
+
+    // Up, right alone (the bar's own drag then means the same value), left
+    // and down, then a step that moves nothing.
+    const juce::Point<float> pas[] = { { 0, -10 }, { 0, -10 }, { 10, 0 }, { -5, 5 }, { 10, -10 }, { 5, 5 } };
+    const int ecarts[] = { 10, 10, 10, -10, 20, 0 };
+    auto position = centre ("distDrive");
+    temps += 1000;
+    envoyer (position, Touches (Touches::leftButtonModifier));
+
+    std::vector<float> attendues;
+    double proportion = s.valueToProportionOfLength (6.0);
+
+    for (size_t i = 0; i < std::size (pas); ++i)
+    {
+        position += pas[i];
+        temps += 20;
+        envoyer (position, Touches (Touches::leftButtonModifier));
+
+        if (ecarts[i] != 0)
+        {
+            proportion += ecarts[i] / 250.0;
+            attendues.push_back ((float) s.proportionOfLengthToValue (proportion));
+        }
+    }
+
+    temps += 20;
+    envoyer (position, {});
+    ecran::pomper (20);
+
+    ASSERT_EQ (enregistreur.valeurs.size(), attendues.size());
+
+    for (size_t i = 0; i < attendues.size(); ++i)
+        EXPECT_NEAR (enregistreur.valeurs[i], attendues[i], 0.01f) << i;
+
+    EXPECT_EQ (enregistreur.debuts, 1);
+    EXPECT_EQ (enregistreur.fins, 1);
+    EXPECT_NEAR (valeur ("distDrive"), attendues.back(), 0.01f);
+}
+
 TEST_F (Ecran, FermerLEditeurPendantUnGlissementTermineLeGeste)
 {
     for (const auto* id : { "kickDecay", "distDrive" })
