@@ -58,7 +58,9 @@ ProjetBanques preparerDeplacementBanques (const juce::File& ancien, const juce::
         {
             // A file of that name is no bank, and it would stand in the way.
             projet.suite = ProjetBanques::Suite::refus;
-            projet.texte = texteEchecBanques (ancien, cible);
+            projet.texte = "The banks cannot move to " + entreGuillemets (cible) + ": " + entreGuillemets (la)
+                           + (la.isSymbolicLink() ? " is a link" : " is a file")
+                           + ", not a bank folder, and stands in the way. Nothing was changed.";
             return projet;
         }
         else if (ancien.getChildFile (nom).isDirectory())

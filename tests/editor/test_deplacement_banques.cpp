@@ -191,18 +191,30 @@ TEST_F (Relocalisation, UnFichierAuNomDUneBanqueEstRefuse)
     banque (donnees / "Presets");
     banque (donnees / "EqPresets");
     const auto avant = contenu (donnees);
+    ecrire (t / "fichier.txt", "a file");
 
-    for (const auto* nom : { "Presets", "EqPresets" })
+    // A file, a link to a file and a link that leads nowhere.
+    for (const auto& [nom, lien] : { std::pair { "Presets", 0 }, { "EqPresets", 0 }, { "Presets", 1 }, { "EqPresets", 2 } })
     {
         const DossierTemporaire u;
-        ecrire (u / nom, "not a bank");
+        const auto la = u / nom;
+
+        if (lien == 0)
+            ecrire (la, "not a bank");
+        else
+            ASSERT_TRUE ((lien == 1 ? t / "fichier.txt" : t / "absent").createSymbolicLink (la, true));
 
         relocaliser (u.dossier(), 1);
         ASSERT_EQ (boites.size(), 1u) << nom;
         EXPECT_EQ (boites[0].options.getIconType(), juce::MessageBoxIconType::WarningIcon);
-        EXPECT_EQ (texte (0), "The banks could not be moved to \"" + u.dossier().getFullPathName()
-                                  + "\" (disk full or protected folder?). They stay in \"" + donnees.getFullPathName() + "\".");
-        EXPECT_EQ (lire (u / nom), "not a bank");
+        EXPECT_EQ (texte (0), "The banks cannot move to \"" + u.dossier().getFullPathName() + "\": \"" + la.getFullPathName()
+                                  + (lien == 0 ? "\" is a file" : "\" is a link")
+                                  + ", not a bank folder, and stands in the way. Nothing was changed.") << nom << lien;
+
+        if (lien == 0)
+            EXPECT_EQ (lire (la), "not a bank");
+        else
+            EXPECT_TRUE (la.isSymbolicLink());
     }
 
     EXPECT_EQ (contenu (donnees), avant);
