@@ -222,7 +222,7 @@ void OvrantPanneau::Case::ClicAilleurs::mouseDown (const juce::MouseEvent& e)
 
 //==============================================================================
 OvrantPanneau::Section& OvrantPanneau::ajouterSection (const juce::String& titreSection, const juce::String& idOn,
-                                                       juce::uint32 masque, const juce::StringArray& ids, int solo)
+                                                       juce::uint32 masque, const juce::StringArray& ids, int genreSolo)
 {
     auto section = std::make_unique<Section>();
     section->groupe = ajouterGroupe (masque);
@@ -233,15 +233,17 @@ OvrantPanneau::Section& OvrantPanneau::ajouterSection (const juce::String& titre
     addAndMakeVisible (*section->bouton);
     ajouter (idOn, section->bouton.get(), section->groupe);
 
-    if (solo >= 0)
+    if (genreSolo >= 0)
     {
-        static const char* const idsSolo[] = { "clicSolo", "echSolo", "kickSolo", "subSolo", "rumSolo", "limSolo" };
+        // By solo kind.
+        static const char* const idsSolo[solo::nombre] = { "clicSolo", "echSolo", "kickSolo",
+                                                           "subSolo", "rumSolo", "limSolo" };
         auto& b = *(section->boutonSolo = std::make_unique<metal::BoutonSolo>());
-        const auto bit = 1u << (unsigned) solo;
+        const auto bit = solo::bit (genreSolo);
 
-        b.setTooltip (solo == 5   ? "Solo: hear only what the limiter removes"
-                      : solo == 4 ? "Solo: hear only the rumble tail"
-                                  : "Solo: hear only this source (solos add up)");
+        b.setTooltip (genreSolo == solo::delta    ? "Solo: hear only what the limiter removes"
+                      : genreSolo == solo::rumble ? "Solo: hear only the rumble tail"
+                                                  : "Solo: hear only this source (solos add up)");
         b.setToggleState ((processeur.masqueSolo.load() & bit) != 0, juce::dontSendNotification);
         b.onClick = [this, &b, bit]
         {
@@ -252,7 +254,9 @@ OvrantPanneau::Section& OvrantPanneau::ajouterSection (const juce::String& titre
         };
 
         addAndMakeVisible (b);
-        ajouter (juce::isPositiveAndBelow (solo, 6) ? idsSolo[solo] : "solo" + juce::String (solo), &b, section->groupe);
+        ajouter (juce::isPositiveAndBelow (genreSolo, (int) solo::nombre) ? idsSolo[genreSolo]
+                                                                         : "solo" + juce::String (genreSolo),
+                 &b, section->groupe);
         ancrer (b.getComponentID(), idOn, 4);
     }
 

@@ -65,7 +65,7 @@ void OvrantAudioProcessorEditor::resized()
 
 bool OvrantAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& fichiers)
 {
-    return fichiers.size() == 1 && juce::File (fichiers[0]).hasFileExtension ("wav;aif;aiff;flac;ogg;mp3");
+    return fichiers.size() == 1 && juce::File (fichiers[0]).hasFileExtension (OvrantPanneau::extensionsEchantillon);
 }
 
 void OvrantAudioProcessorEditor::filesDropped (const juce::StringArray& fichiers, int, int)

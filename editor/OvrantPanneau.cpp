@@ -37,32 +37,36 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     metal::appliquerAccent (apparence);
     setLookAndFeel (&apparence);
 
-    sectionClic = &ajouterSection ("CLICK", "clicOn", 1, { "clicType", "clicTone", "clicLength", "clicLevel" }, 0);
-    sectionEch = &ajouterSection ("SAMPLE", "echOn", 1, { "echLevel", "echPitch", "echStart", "echDecay", "echTone" }, 1);
+    sectionClic = &ajouterSection ("CLICK", "clicOn", 1, { "clicType", "clicTone", "clicLength", "clicLevel" },
+                                   solo::clic);
+    sectionEch = &ajouterSection ("SAMPLE", "echOn", 1, { "echLevel", "echPitch", "echStart", "echDecay", "echTone" },
+                                  solo::echantillon);
     sectionKick = &ajouterSection ("KICK", "kickOn", 1,
                                    { "kickLevel", "kickStart", "kickEnd", "kickSweep", "kickCurve", "kickHold",
-                                     "kickDecay", "kickSat", "kickKey" }, 2);
+                                     "kickDecay", "kickSat", "kickKey" }, solo::kick);
     brancherModeNote (*sectionKick->cases[1], "kickStart", "pitchStartNote", "Start Note");
     brancherModeNote (*sectionKick->cases[2], "kickEnd", "pitchEndNote", "End Note");
     sectionRum = &ajouterSection ("RUMBLE", "rumOn", 1,
-                                  { "rumLevel", "rumTime", "rumFeedback", "rumTone", "rumDrive", "rumDuck" }, 4);
+                                  { "rumLevel", "rumTime", "rumFeedback", "rumTone", "rumDrive", "rumDuck" }, solo::rumble);
     sectionDist = &ajouterSection ("DISTORTION", "distOn", 1,
                                    { "distPos", "distType", "distDrive", "distDyn", "distTone", "distMix", "distOut",
-                                     "distChar", "distVoicing" }, -1);
+                                     "distChar", "distVoicing" }, solo::aucun);
 
-    sectionMb = &ajouterSection ("MULTIBAND", "mbOn", 2, {}, -1);
+    sectionMb = &ajouterSection ("MULTIBAND", "mbOn", 2, {}, solo::aucun);
     for (const auto& c : casesMb)
         sectionMb->cases.push_back (&creerCase (c.idCanevas, P::texte (c.premiere), sectionMb->groupe));
     for (auto* id : { "mbAttack", "mbRelease" })
         sectionMb->cases.push_back (&creerCase (id, id, sectionMb->groupe));
 
-    sectionLim = &ajouterSection ("LIMITER", "limOn", 0xFFFFFFFFu, { "limDrive", "limCeiling", "limRelease", "velSens" }, 5);
+    sectionLim = &ajouterSection ("LIMITER", "limOn", 0xFFFFFFFFu, { "limDrive", "limCeiling", "limRelease", "velSens" },
+                                  solo::delta);
 
-    sectionEq = &ajouterSection ("EQ", "eqOn", 2, { "eqPos" }, -1);
+    sectionEq = &ajouterSection ("EQ", "eqOn", 2, { "eqPos" }, solo::aucun);
     for (const auto& c : casesEq)
         sectionEq->cases.push_back (&creerCase (c.idCanevas, P::texte (c.premiere), sectionEq->groupe));
 
-    sectionSub = &ajouterSection ("SUB", "subOn", 1, { "subLevel", "subAttack", "subHold", "subDecay", "subDrive", "subOct" }, 3);
+    sectionSub = &ajouterSection ("SUB", "subOn", 1,
+                                  { "subLevel", "subAttack", "subHold", "subDecay", "subDrive", "subOct" }, solo::sub);
     if (auto& oct = sectionSub->cases.back()->bascule)
         oct->setButtonText ("-1 Oct");
 
@@ -216,7 +220,8 @@ void OvrantPanneau::choisirBandeMultibande (int bande)
 void OvrantPanneau::choisirEchantillon()
 {
     selecteur = std::make_unique<juce::FileChooser> ("Load a transient sample", juce::File(),
-                                                     "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3", true);
+                                                     "*." + juce::String (extensionsEchantillon).replace (";", ";*."),
+                                                     true);
 
     selecteur->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                             [panneau = juce::Component::SafePointer<OvrantPanneau> (this)] (const juce::FileChooser& fc)

@@ -96,8 +96,12 @@ public:
     void choisirBandeMultibande (int bande);
     void choisirEchantillon();
 
+    // The extensions of the sample files that the chooser offers and that a
+    // drop on the editor may bring.
+    static constexpr const char* extensionsEchantillon = "wav;aif;aiff;flac;ogg;mp3";
+
     Section& ajouterSection (const juce::String& titreSection, const juce::String& idOn, juce::uint32 masque,
-                             const juce::StringArray& ids, int solo);
+                             const juce::StringArray& ids, int genreSolo);
     Case& creerCase (const juce::String& idCanevas, const juce::String& idParametre, int groupe);
     void lierCase (Case& cellule, const juce::String& idParametre);
 

@@ -222,10 +222,11 @@ void OvrantAudioProcessor::sources (const Bloc& bloc, const Echantillon* ech, in
     // A muted voice still runs and advances.
     if (bloc.enSolo)
     {
-        float* voix[4] = { t.clic, t.echant, t.kick, t.sub };
-        for (int v = 0; v < 4; ++v)
-            if ((bloc.masque & (1u << v)) == 0)
-                std::fill_n (voix[v], n, 0.0f);
+        const std::pair<float*, int> voix[] = { { t.clic, solo::clic }, { t.echant, solo::echantillon },
+                                                { t.kick, solo::kick }, { t.sub, solo::sub } };
+        for (auto [x, genre] : voix)
+            if ((bloc.masque & solo::bit (genre)) == 0)
+                std::fill_n (x, n, 0.0f);
     }
 
     for (int i = 0; i < n; ++i)
@@ -361,9 +362,9 @@ void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         declencherNote (noteNeutre, 1.0f, ech);
 
     bloc.masque = masqueSolo.load();
-    bloc.enSolo = (bloc.masque & 0xFu) != 0;
-    bloc.soloRumble = (bloc.masque & (1u << 4)) != 0;
-    bloc.soloDelta = (bloc.masque & (1u << 5)) != 0;
+    bloc.enSolo = (bloc.masque & solo::sources) != 0;
+    bloc.soloRumble = (bloc.masque & solo::bit (solo::rumble)) != 0;
+    bloc.soloDelta = (bloc.masque & solo::bit (solo::delta)) != 0;
     bloc.ecouteActive = bande >= 0 && bande < Egaliseur::nombreBandes;
 
     const int nombre = buffer.getNumSamples();

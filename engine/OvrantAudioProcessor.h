@@ -17,6 +17,18 @@
 #include <atomic>
 #include <memory>
 
+// The solo kinds, each the number of its bit in the processor's masqueSolo:
+// the four sources, then the rumble alone and what the limiter removes.
+namespace solo
+{
+enum Genre : int { aucun = -1, clic, echantillon, kick, sub, rumble, delta, nombre };
+
+constexpr uint32_t bit (int genre) noexcept { return 1u << (unsigned) genre; }
+
+// While any of these is set, only the sources whose bit is set are heard.
+constexpr uint32_t sources = bit (clic) | bit (echantillon) | bit (kick) | bit (sub);
+} // namespace solo
+
 // The kick synthesiser's audio processor. The engine is mono: it renders
 // channel 0 and copies it to every other output channel.
 class OvrantAudioProcessor : public juce::AudioProcessor
