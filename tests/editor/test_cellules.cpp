@@ -3,6 +3,9 @@
 #include "commun/DossierTemporaire.h"
 #include "commun/OutilsMoteur.h"
 #include "editor/TextesAide.h"
+#include "look/Ecran.h"
+
+#include <thread>
 
 namespace
 {
@@ -303,4 +306,32 @@ TEST_F (AvecPanneau, LeNomDuFichierEstCeQuiSuitLeDernierSeparateur)
     processeur.viderEchantillon();
     panneau->actualiserNomFichier();
     EXPECT_EQ (panneau->nomFichier.getText(), "drop a file here");
+}
+
+TEST_F (AvecPanneau, LeNomDuFichierSuitLEtatRestaureParUnAutreFil)
+{
+    DossierTemporaire dossier;
+    const auto f = dossier / "kick.wav";
+    ASSERT_TRUE (outils::ecrireWav (f, 44100.0, { std::vector<float> (441, 0.5f) }));
+
+    // A state with the sample and one without, as a host keeps them.
+    juce::MemoryBlock avec, sans;
+    {
+        OvrantAudioProcessor autre;
+        autre.getStateInformation (sans);
+        ASSERT_TRUE (autre.chargerEchantillon (f));
+        autre.getStateInformation (avec);
+    }
+
+    ASSERT_TRUE (processeur.chargerEchantillon (f));
+    auto panneau = ouvrir();
+    ASSERT_EQ (panneau->nomFichier.getText(), "kick.wav");
+
+    for (const auto& [etat, attendu] : { std::pair { &sans, "drop a file here" }, { &avec, "kick.wav" } })
+    {
+        std::thread hote ([this, etat = etat] { processeur.setStateInformation (etat->getData(), (int) etat->getSize()); });
+        hote.join();
+
+        EXPECT_TRUE (ecran::pomperJusqua ([&] { return panneau->nomFichier.getText() == attendu; })) << attendu;
+    }
 }
