@@ -77,7 +77,8 @@ void migrerAncienDossier (const juce::File& ancien, const juce::File& donnees)
         const auto source = ancien.getChildFile (nom);
         const auto cible = donnees.getChildFile (nom);
 
-        if (source.existsAsFile() && ! existe (cible))
+        // A pipe or a device left there would make every later write fail.
+        if (plateforme::designeFichierOrdinaire (source) && ! existe (cible))
             source.moveFileTo (cible);
     }
 

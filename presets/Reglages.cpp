@@ -1,6 +1,8 @@
 #include "presets/Reglages.h"
 
 #include "engine/XmlSur.h"
+#include "platform/Fichiers.h"
+#include "platform/LectureBornee.h"
 #include "presets/Dossiers.h"
 #include "presets/VerrouDonnees.h"
 
@@ -16,12 +18,16 @@ namespace
 
 std::unique_ptr<juce::XmlElement> analyserReglages (const juce::File& fichier)
 {
-    if (! fichier.existsAsFile())
+    // Bounded and without waiting: a pipe, a device or an oversized file reads
+    // as no file.
+    juce::MemoryBlock contenu;
+
+    if (! plateforme::lireFichierBorne (fichier, (size_t) tailleXmlMaximale, contenu))
         return {};
 
     // Parsed from text, so that the parser has no file to resolve external
     // entities against; a DTD or a deep nesting is refused outright.
-    return lireXmlSur (fichier.loadFileAsString());
+    return lireXmlSur (juce::String::createStringFromData (contenu.getData(), (int) contenu.getSize()));
 }
 
 juce::String lireReglageDans (const juce::File& fichier, const juce::String& cle, const juce::String& parDefaut)
@@ -37,21 +43,30 @@ bool ecrireReglageDans (const juce::File& fichier, const juce::String& cle, cons
 {
     const VerrouDonnees verrou (attenteEcritureMs);
 
-    auto racine = analyserReglages (fichier);
+    // Only a regular file is rewritten, through a link the one it leads to; a
+    // pipe, a device, a folder or a link to one or to nothing is left alone.
+    if ((fichier.exists() || fichier.isSymbolicLink()) && ! plateforme::designeFichierOrdinaire (fichier))
+        return false;
+
+    const auto cible = plateforme::cheminReel (fichier);
+    auto racine = analyserReglages (cible);
 
     if (racine == nullptr)
     {
         // A damaged file is kept aside before a fresh one replaces it.
-        if (fichier.existsAsFile() && fichier.getSize() > 0
-             && ! fichier.moveFileTo (fichier.getSiblingFile (fichier.getFileName() + ".bad")))
+        if (cible.existsAsFile() && cible.getSize() > 0
+             && ! cible.moveFileTo (cible.getSiblingFile (cible.getFileName() + ".bad")))
             return false;
 
         racine = std::make_unique<juce::XmlElement> ("OvrantSettings");
     }
 
     racine->setAttribute (cle, valeur);
-    fichier.getParentDirectory().createDirectory();
-    return racine->writeTo (fichier);
+    cible.getParentDirectory().createDirectory();
+
+    juce::MemoryOutputStream texte;
+    racine->writeTo (texte, {});
+    return plateforme::remplacerFichier (cible, texte.getData(), texte.getDataSize());
 }
 
 juce::File fichierReglages()

@@ -14,7 +14,9 @@
 juce::String lireReglage (const juce::String& cle, const juce::String& parDefaut);
 
 // Stores the text; false when the file could not be written (the old file then
-// stays as it was).
+// stays as it was). Through a link the file it leads to is rewritten; anything
+// else that is not a regular file (a pipe, a device, a folder, a link to one or
+// to nothing), or a read-only file, is left alone and the value is lost.
 bool ecrireReglage (const juce::String& cle, const juce::String& valeur);
 
 // The settings file: "settings.xml" in the data folder.
@@ -31,6 +33,7 @@ juce::String lireReglageDans (const juce::File& fichier, const juce::String& cle
 bool ecrireReglageDans (const juce::File& fichier, const juce::String& cle, const juce::String& valeur);
 
 // The root element of a settings file; nullptr when the file is missing, empty,
-// unreadable or malformed, or declares a DOCTYPE (no entity is ever expanded
-// and no other file is ever read).
+// unreadable or malformed, is no regular file (read without waiting on a pipe),
+// is larger than any settings file, or declares a DOCTYPE (no entity is ever
+// expanded and no other file is ever read).
 std::unique_ptr<juce::XmlElement> analyserReglages (const juce::File& fichier);

@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "outils.h"
+#include "platform/Fichiers.h"
 #include "presets/Dossiers.h"
 #include "presets/Reglages.h"
+
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -227,4 +237,194 @@ TEST_F (Reglages, DansUnDossierEnLectureSeuleLEcritureEchoueSansRienPerdre)
         EXPECT_EQ (lire (fichier), abime);
         EXPECT_FALSE (copieAbimee.exists());
     }
+}
+
+//==============================================================================
+namespace
+{
+    // Runs f on a thread of its own and waits up to a minute for it. When it
+    // has not returned, debloquer is called to release it (a pipe's open waits
+    // for a writer) before the test fails.
+    bool finitAvecLimite (std::function<void()> f, std::function<void()> debloquer = {})
+    {
+        struct Etat
+        {
+            std::mutex m;
+            std::condition_variable cv;
+            bool fini = false;
+        };
+
+        auto etat = std::make_shared<Etat>();
+        std::thread fil ([etat, f = std::move (f)] {
+            f();
+            const std::lock_guard<std::mutex> garde (etat->m);
+            etat->fini = true;
+            etat->cv.notify_all();
+        });
+
+        const auto attendre = [&etat] {
+            std::unique_lock<std::mutex> verrou (etat->m);
+            return etat->cv.wait_for (verrou, std::chrono::seconds (60), [&etat] { return etat->fini; });
+        };
+
+        const bool fini = attendre();
+
+        if (! fini && debloquer)
+            debloquer();
+
+        if (fini || attendre())
+            fil.join();
+        else
+            fil.detach();
+
+        return fini;
+    }
+
+    // Lets a reader blocked in opening the pipe go on, to the end of the file.
+    void ouvrirEnEcriture (const juce::File& tube)
+    {
+        const int fd = ::open (tube.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    // The bytes this process has read so far, from any file.
+    juce::int64 octetsLus()
+    {
+        for (const auto& ligne : juce::StringArray::fromLines (juce::File ("/proc/self/io").loadFileAsString()))
+            if (ligne.startsWith ("rchar:"))
+                return ligne.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+        return -1;
+    }
+
+    // What a path is: its file type, and where a link leads.
+    juce::String nature (const juce::File& f)
+    {
+        struct stat s {};
+        if (::lstat (f.getFullPathName().toRawUTF8(), &s) != 0)
+            return "nothing";
+        return juce::String ((int) (s.st_mode & S_IFMT)) + (f.isSymbolicLink() ? " -> " + f.getNativeLinkedTarget() : juce::String());
+    }
+
+    struct PasUnFichier
+    {
+        const char* nom;
+        std::function<bool (const juce::File& reglages, const juce::File& voisin)> creer;
+    };
+
+    const PasUnFichier pasDesFichiers[] = {
+        { "pipe", [] (const juce::File& f, const juce::File&) { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
+        { "link to /dev/zero", [] (const juce::File& f, const juce::File&) { return juce::File ("/dev/zero").createSymbolicLink (f, false); } },
+        { "link to /dev/urandom", [] (const juce::File& f, const juce::File&) { return juce::File ("/dev/urandom").createSymbolicLink (f, false); } },
+        { "link to a pipe",
+          [] (const juce::File& f, const juce::File& voisin) {
+              return ::mkfifo (voisin.getFullPathName().toRawUTF8(), 0600) == 0 && voisin.createSymbolicLink (f, false);
+          } },
+        { "link to a folder",
+          [] (const juce::File& f, const juce::File& voisin) { return voisin.createDirectory().wasOk() && voisin.createSymbolicLink (f, false); } },
+        { "dangling link", [] (const juce::File& f, const juce::File& voisin) { return voisin.createSymbolicLink (f, false); } },
+        { "socket",
+          [] (const juce::File& f, const juce::File&) {
+              const int prise = ::socket (AF_UNIX, SOCK_STREAM, 0);
+              sockaddr_un adresse {};
+              adresse.sun_family = AF_UNIX;
+              std::snprintf (adresse.sun_path, sizeof (adresse.sun_path), "%s", f.getFullPathName().toRawUTF8());
+              const bool ok = prise >= 0 && ::bind (prise, reinterpret_cast<sockaddr*> (&adresse), sizeof (adresse)) == 0;
+              ::close (prise);
+              return ok;
+          } },
+    };
+}
+
+TEST_F (Reglages, CeQuiNEstPasUnFichierOrdinaireSeLitParDefautSansAttendreEtResteTelQuel)
+{
+    for (const auto& cas : pasDesFichiers)
+    {
+        SCOPED_TRACE (cas.nom);
+        dossierDonnees().deleteRecursively();
+        dossierDonnees().createDirectory();
+        const auto voisin = dossierDonnees().getChildFile ("other");
+        ASSERT_TRUE (cas.creer (fichier, voisin));
+        const auto avant = nature (fichier);
+
+        juce::String lu;
+        EXPECT_TRUE (finitAvecLimite ([&lu] { lu = lireReglage ("theme", "0"); }, [this] { ouvrirEnEcriture (fichier); }))
+            << "the read waited";
+        EXPECT_EQ (lu, "0");
+
+        bool ecrit = true;
+        EXPECT_TRUE (finitAvecLimite ([&ecrit] { ecrit = ecrireReglage ("theme", "3"); }, [this] { ouvrirEnEcriture (fichier); }))
+            << "the write waited";
+        EXPECT_FALSE (ecrit);
+        EXPECT_EQ (nature (fichier), avant);
+        EXPECT_FALSE (copieAbimee.exists());
+        EXPECT_FALSE (voisin.existsAsFile() && ! voisin.isSymbolicLink() && plateforme::estFichierOrdinaire (voisin))
+            << "nothing was made where the link leads";
+
+        // The framework takes a socket for a folder and cannot delete it.
+        ::unlink (fichier.getFullPathName().toRawUTF8());
+    }
+}
+
+TEST_F (Reglages, UnLienVersUnFichierSeLitEtSEcritDansSaCible)
+{
+    const auto cible = dossierDonnees().getSiblingFile ("dotfiles/ovrant.xml");
+    ecrire (cible, "<OvrantSettings theme=\"5\"/>");
+    dossierDonnees().createDirectory();
+    ASSERT_TRUE (cible.createSymbolicLink (fichier, false));
+
+    EXPECT_EQ (lireReglage ("theme", "0"), "5");
+    EXPECT_TRUE (ecrireReglage ("tab", "1"));
+    EXPECT_TRUE (fichier.isSymbolicLink());
+    EXPECT_EQ (fichier.getLinkedTarget(), cible);
+    EXPECT_EQ (lireReglage ("tab", "0"), "1");
+    EXPECT_TRUE (lire (cible).contains ("tab=\"1\""));
+
+    // A damaged target is kept aside beside it, and the link still leads to the new one.
+    ecrire (cible, "<OvrantSettings theme=");
+    EXPECT_TRUE (ecrireReglage ("theme", "2"));
+    EXPECT_TRUE (fichier.isSymbolicLink());
+    EXPECT_EQ (lireReglage ("theme", "0"), "2");
+    EXPECT_EQ (lire (cible.getSiblingFile ("ovrant.xml.bad")), "<OvrantSettings theme=");
+    cible.getParentDirectory().deleteRecursively();
+}
+
+TEST_F (Reglages, UnFichierEnormeNEstPasLu)
+{
+    // Sparse: 100 MB that take no room, after a valid element.
+    ecrire (fichier, "<OvrantSettings theme=\"5\"/>");
+    ASSERT_EQ (::truncate (fichier.getFullPathName().toRawUTF8(), 100 << 20), 0);
+
+    const auto avant = octetsLus();
+    ASSERT_GE (avant, 0);
+    EXPECT_EQ (lireReglage ("theme", "0"), "0");
+    EXPECT_LT (octetsLus() - avant, 4 << 20) << "the file was read";
+
+    // A write keeps it aside and starts afresh.
+    EXPECT_TRUE (ecrireReglage ("theme", "3"));
+    EXPECT_EQ (lireReglage ("theme", "0"), "3");
+    EXPECT_EQ (copieAbimee.getSize(), (juce::int64) 100 << 20);
+}
+
+TEST_F (Reglages, UnTubeDansLAncienDossierNeBloquePasLeDeplacement)
+{
+    const DossierTemporaire t;
+    const auto ancien = t / "config/Ovrant", donnees = t / "Documents/Ovrant";
+    ancien.createDirectory();
+    const auto tube = ancien.getChildFile ("settings.xml");
+    ASSERT_EQ (::mkfifo (tube.getFullPathName().toRawUTF8(), 0600), 0);
+    ecrire (ancien.getChildFile ("layout.json"), "{}");
+
+    EXPECT_TRUE (finitAvecLimite ([&] { migrerAncienDossier (ancien, donnees); },
+                                  [&] { ouvrirEnEcriture (donnees.getChildFile ("settings.xml")); ouvrirEnEcriture (tube); }));
+
+    EXPECT_EQ (nature (tube), juce::String ((int) S_IFIFO)) << "the pipe stays where it was";
+    EXPECT_FALSE (donnees.getChildFile ("settings.xml").exists());
+    EXPECT_TRUE (donnees.getChildFile ("layout.json").existsAsFile());
+
+    bool ecrit = false;
+    EXPECT_TRUE (finitAvecLimite ([&] { ecrit = ecrireReglageDans (donnees.getChildFile ("settings.xml"), "theme", "1"); },
+                                  [&] { ouvrirEnEcriture (donnees.getChildFile ("settings.xml")); }));
+    EXPECT_TRUE (ecrit) << "the settings can still be written";
 }
