@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef RENAME_NOREPLACE
  #define RENAME_NOREPLACE (1 << 0)
@@ -199,8 +201,113 @@ namespace plateforme
         return chemin.startsWithChar ('/');
     }
 
-    juce::String identifiantUtilisateur()
+    namespace
     {
-        return juce::String ((juce::int64) ::getuid());
+        bool aMoiSeul (const juce::File& dossier)
+        {
+            struct stat s;
+            return dossier.getFullPathName().isNotEmpty() && ::stat (dossier.getFullPathName().toRawUTF8(), &s) == 0
+                   && S_ISDIR (s.st_mode) && s.st_uid == ::geteuid() && (s.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        }
+
+        juce::File maisonEnregistree()
+        {
+            std::vector<char> tampon (16384);
+            passwd entree {};
+            passwd* trouve = nullptr;
+
+            if (::getpwuid_r (::geteuid(), &entree, tampon.data(), tampon.size(), &trouve) == 0 && trouve != nullptr
+                 && trouve->pw_dir != nullptr && trouve->pw_dir[0] == '/')
+                return juce::File (juce::CharPointer_UTF8 (trouve->pw_dir));
+
+            return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        }
+    }
+
+    juce::File dossierPrive()
+    {
+        const auto maison = maisonEnregistree();
+        const auto cache = maison.getChildFile (".cache");
+        ::mkdir (cache.getFullPathName().toRawUTF8(), 0700);
+
+        for (const auto& dossier : { cache, maison })
+            if (aMoiSeul (dossier))
+                return dossier;
+
+        return {};
+    }
+
+    VerrouFichier::VerrouFichier (const juce::File& f) : fichier (f)
+    {
+    }
+
+    VerrouFichier::~VerrouFichier()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    bool VerrouFichier::entrer (int attenteMs)
+    {
+        const std::lock_guard<std::mutex> verrou (garde);
+
+        if (prises > 0)
+        {
+            ++prises;
+            return true;
+        }
+
+        if (fichier.getFullPathName().isEmpty())
+            return false;
+
+        if (fd < 0)
+        {
+            fd = ::open (fichier.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            struct stat s;
+
+            if (fd >= 0 && (::fstat (fd, &s) != 0 || ! S_ISREG (s.st_mode) || s.st_uid != ::geteuid()))
+            {
+                ::close (fd);
+                fd = -1;
+            }
+
+            if (fd < 0)
+                return false;
+        }
+
+        struct flock region {};
+        region.l_type = F_WRLCK;
+        region.l_whence = SEEK_SET;
+
+        for (const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, attenteMs);;)
+        {
+            if (::fcntl (fd, F_SETLK, &region) == 0)
+            {
+                prises = 1;
+                return true;
+            }
+
+            if (errno == EINTR)
+                continue;
+
+            // Held by another process: try again until the wait is over.
+            if ((errno != EACCES && errno != EAGAIN) || juce::Time::getMillisecondCounter() >= fin)
+                return false;
+
+            juce::Thread::sleep (10);
+        }
+    }
+
+    void VerrouFichier::sortir()
+    {
+        const std::lock_guard<std::mutex> verrou (garde);
+
+        if (prises == 0 || --prises > 0)
+            return;
+
+        struct flock region {};
+        region.l_type = F_UNLCK;
+        region.l_whence = SEEK_SET;
+        ::fcntl (fd, F_SETLK, &region);
     }
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <mutex>
 
 // File-system calls that the framework does not offer in the form we need.
 namespace plateforme
@@ -37,6 +38,33 @@ namespace plateforme
     bool remplacerFichier (const juce::File& f, const void* donnees, size_t taille,
                            const std::function<int (int fd)>& synchroniser = {});
 
-    // The numeric id of the user running the process.
-    juce::String identifiantUtilisateur();
+    // A folder in which only the user running the process can write: the
+    // ".cache" of the home folder that the system records for the user (made
+    // when missing), else that home folder itself; the same for every process
+    // of the user whatever its environment. An empty File when neither is a
+    // folder of the user's own that others cannot write.
+    juce::File dossierPrive();
+
+    // A lock shared by every process that names the same file: a record lock
+    // on it, taken within attenteMs or not at all. Re-entrant within the
+    // process, like the framework's InterProcessLock. The file is made with
+    // mode 0600; a file that is not a regular file of the user's own is never
+    // locked.
+    class VerrouFichier
+    {
+    public:
+        explicit VerrouFichier (const juce::File& fichier);
+        ~VerrouFichier();
+
+        bool entrer (int attenteMs);
+        void sortir();
+
+    private:
+        juce::File fichier;
+        std::mutex garde;
+        int fd = -1;
+        int prises = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (VerrouFichier)
+    };
 }

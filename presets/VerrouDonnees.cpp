@@ -4,23 +4,26 @@
 
 namespace
 {
-    // One object per process: the framework's lock counts re-entries on the same
-    // object, while a second object on the same file would release the first one's
-    // lock when it closes.
-    juce::InterProcessLock& verrouProcessus()
+    // One object per process: it counts re-entries, while a second descriptor
+    // on the same file would release the first one's lock when it closes. The
+    // file lies where only the user can write, so no one else can hold it.
+    plateforme::VerrouFichier& verrouProcessus()
     {
-        static juce::InterProcessLock verrou ("Ovrant-donnees-" + plateforme::identifiantUtilisateur());
+        static plateforme::VerrouFichier verrou ([] {
+            const auto dossier = plateforme::dossierPrive();
+            return dossier == juce::File() ? juce::File() : dossier.getChildFile ("Ovrant-donnees.lock");
+        }());
         return verrou;
     }
 }
 
 VerrouDonnees::VerrouDonnees (int attenteMs)
-    : pris (verrouProcessus().enter (attenteMs))
+    : pris (verrouProcessus().entrer (attenteMs))
 {
 }
 
 VerrouDonnees::~VerrouDonnees()
 {
     if (pris)
-        verrouProcessus().exit();
+        verrouProcessus().sortir();
 }

@@ -4,12 +4,17 @@
 //       and the bank root, one a line;
 //   aide_dossiers <home> tenir <held file> <release file> <ms>
 //       takes the data lock (waiting up to 60 s), creates the held file, keeps the lock for ms
-//       milliseconds, creates the release file and lets the lock go.
+//       milliseconds, creates the release file and lets the lock go;
+//   aide_dossiers <home> verrouiller <file> <held file> <stop file>
+//       takes a record lock on the file as any other program could, creates the
+//       held file and keeps the lock until the stop file exists (60 s at most).
 #include "presets/Dossiers.h"
 #include "presets/VerrouDonnees.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
+#include <unistd.h>
 
 int main (int argc, char** argv)
 {
@@ -45,6 +50,27 @@ int main (int argc, char** argv)
         juce::File (juce::String (juce::CharPointer_UTF8 (argv[3]))).create();
         juce::Thread::sleep (juce::String (argv[5]).getIntValue());
         juce::File (juce::String (juce::CharPointer_UTF8 (argv[4]))).create();
+        return 0;
+    }
+
+    if (mode == "verrouiller" && argc > 5)
+    {
+        const auto chemin = [argv] (int i) { return juce::File (juce::String (juce::CharPointer_UTF8 (argv[i]))); };
+        const int fd = ::open (argv[3], O_RDWR | O_CREAT, 0644);
+        struct flock region {};
+        region.l_type = F_WRLCK;
+        region.l_whence = SEEK_SET;
+
+        if (fd < 0 || ::fcntl (fd, F_SETLK, &region) != 0)
+            return 3;
+
+        chemin (4).create();
+
+        for (const auto fin = juce::Time::getMillisecondCounter() + 60000;
+             ! chemin (5).exists() && juce::Time::getMillisecondCounter() < fin;)
+            juce::Thread::sleep (5);
+
+        ::close (fd);
         return 0;
     }
 

@@ -3,6 +3,9 @@
 
 #include "outils.h"
 #include "presets/Dossiers.h"
+#include "presets/VerrouDonnees.h"
+
+#include <unistd.h>
 
 namespace
 {
@@ -139,4 +142,39 @@ TEST (PremierUsage, UnDeplacementAttendLeVerrouDUnAutreProcessus)
     EXPECT_TRUE (bilan);
     EXPECT_EQ (bilan.deplaces, juce::StringArray ({ "Presets" }));
     attendre (p);
+}
+
+TEST (PremierUsage, UnVerrouTenuDansUnDossierCommunNeRetientRien)
+{
+    // The name any user could take in a folder every user can write.
+    const DossierTemporaire maison;
+    const juce::File commun ("/var/tmp/Ovrant-donnees-" + juce::String ((int) ::getuid()));
+    const bool existait = commun.exists() || commun.isSymbolicLink();
+    const auto tenu = maison / "held", arret = maison / "stop";
+
+    juce::ChildProcess p;
+    ASSERT_TRUE (demarrer (p, arguments (maison.dossier(), { "verrouiller", commun.getFullPathName(), tenu.getFullPathName(),
+                                                             arret.getFullPathName() })));
+
+    for (const auto fin = juce::Time::getMillisecondCounter() + 60000;
+         p.isRunning() && ! tenu.exists() && juce::Time::getMillisecondCounter() < fin;)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (tenu.exists()) << "the helper never took its lock";
+
+    {
+        const VerrouDonnees verrou (2000);
+        EXPECT_TRUE (verrou.tenu());
+    }
+
+    // A bank move is not refused either.
+    const DossierTemporaire racines;
+    remplirBanque (racines / "from/Presets");
+    EXPECT_TRUE (deplacerBanques (racines / "from", racines / "to"));
+
+    arret.create();
+    attendre (p);
+
+    if (! existait)
+        commun.deleteFile();
 }
