@@ -21,9 +21,24 @@ namespace
         });
     }
 
+    // The real paths of the folder and of every folder below it reached without
+    // a link.
+    std::set<juce::String> dossiersReels (const juce::File& dossier)
+    {
+        std::set<juce::String> reels { plateforme::cheminReel (dossier).getFullPathName() };
+
+        for (const auto& d : dossier.findChildFiles (juce::File::findDirectories, true, "*", juce::File::FollowSymlinks::no))
+            if (! d.isSymbolicLink())
+                reels.insert (plateforme::cheminReel (d).getFullPathName());
+
+        return reels;
+    }
+
     // One folder's presets, then each sub-folder's in turn. A folder reached a
-    // second time through a link is not listed again, so link cycles end.
-    void parcourir (const juce::File& dossier, std::set<juce::String>& vus,
+    // second time through a link is not listed again, so link cycles end, and
+    // a link to a folder of the bank is passed over: that folder shows under
+    // its own name.
+    void parcourir (const juce::File& dossier, std::set<juce::String>& vus, const std::set<juce::String>& reels,
                     juce::Array<juce::File>* fichiers, juce::Array<juce::File>* dossiers)
     {
         if (! vus.insert (plateforme::cheminReel (dossier).getFullPathName()).second)
@@ -43,10 +58,15 @@ namespace
 
         for (const auto& enfant : enfants)
         {
-            if (dossiers != nullptr && vus.count (plateforme::cheminReel (enfant).getFullPathName()) == 0)
+            const auto reel = plateforme::cheminReel (enfant).getFullPathName();
+
+            if (enfant.isSymbolicLink() && reels.count (reel) != 0)
+                continue;
+
+            if (dossiers != nullptr && vus.count (reel) == 0)
                 dossiers->add (enfant);
 
-            parcourir (enfant, vus, fichiers, dossiers);
+            parcourir (enfant, vus, reels, fichiers, dossiers);
         }
     }
 
@@ -186,7 +206,7 @@ juce::Array<juce::File> BarrePresets::listerPresets() const
     std::set<juce::String> vus;
 
     if (banque.dossier.isDirectory())
-        parcourir (banque.dossier, vus, &fichiers, nullptr);
+        parcourir (banque.dossier, vus, dossiersReels (banque.dossier), &fichiers, nullptr);
 
     return fichiers;
 }
@@ -197,7 +217,7 @@ juce::Array<juce::File> BarrePresets::sousDossiers() const
     std::set<juce::String> vus;
 
     if (banque.dossier.isDirectory())
-        parcourir (banque.dossier, vus, nullptr, &dossiers);
+        parcourir (banque.dossier, vus, dossiersReels (banque.dossier), nullptr, &dossiers);
 
     return dossiers;
 }
@@ -213,7 +233,8 @@ juce::File BarrePresets::fichierCourant() const
 
     const juce::File f (chemin);
 
-    if (! f.isAChildOf (banque.dossier) || ! f.getFileName().endsWith (".xml"))
+    // The listing takes "*.xml" in any letter case.
+    if (! f.isAChildOf (banque.dossier) || ! f.getFileName().endsWithIgnoreCase (".xml"))
         return {};
 
     return f;
@@ -237,8 +258,10 @@ juce::String BarrePresets::cheminRelatif (const juce::File& f) const
 
 bool BarrePresets::estUsine (const juce::File& f) const
 {
+    // By real path, so that no link makes a factory preset writable.
     const auto usine = banque.dossier.getChildFile (banque.sousDossierUsine);
-    return f == usine || f.isAChildOf (usine);
+    const auto dans = [] (const juce::File& a, const juce::File& b) { return a == b || a.isAChildOf (b); };
+    return dans (f, usine) || dans (plateforme::cheminReel (f), plateforme::cheminReel (usine));
 }
 
 std::vector<float> BarrePresets::valeursActuelles() const

@@ -111,6 +111,38 @@ TEST_F (Barre, NavigationEtBouclage)
     EXPECT_TRUE (d.messages.empty());
 }
 
+TEST_F (Barre, UnPresetEnXmlMajusculesEstUnFichierCourant)
+{
+    auto son = creerSon();
+    remplir ({ "Alpha.xml", "Bravo.XML", "Set/Charlie.Xml" });
+
+    choisir (*son, d, "Bravo");
+    EXPECT_EQ (propriete ("presetFile"), sons.getChildFile ("Bravo.XML").getFullPathName());
+    auto& menu = ouvrirMenu (*son, d);
+    EXPECT_EQ (menu.noms[menu.choisi], "Bravo");
+    EXPECT_EQ (actifs (menu), juce::StringArray ({ "Save", "Save As", "Reload", "Rename", "Delete", "Init" }));
+
+    // The arrows go on from it, up to the factory sounds and back.
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "909 + Sub");
+    precedent (*son);
+    EXPECT_EQ (nom (*son), "Bravo");
+    precedent (*son);
+    EXPECT_EQ (nom (*son), "Alpha");
+    precedent (*son);
+    EXPECT_EQ (nom (*son), "Charlie");
+    suivant (*son);
+    EXPECT_EQ (nom (*son), "Alpha");
+
+    // Save rewrites it where it is.
+    choisir (*son, d, "Charlie");
+    regler (p, "kickDecay", 1500.0f);
+    action (*son, d, "Save");
+    EXPECT_TRUE (d.demandes.empty());
+    EXPECT_TRUE (sons.getChildFile ("Set/Charlie.Xml").loadFileAsString().contains ("1500.0"));
+    EXPECT_EQ (nom (*son), "Charlie");
+}
+
 TEST_F (Barre, UnDossierVideNeFaitRien)
 {
     auto son = creerSon();

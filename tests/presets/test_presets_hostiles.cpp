@@ -232,6 +232,58 @@ TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
     ::chmod (f.getFullPathName().toRawUTF8(), 0644);
 }
 
+TEST_F (Barre, UnLienVersLUsineResteUsine)
+{
+    auto son = creerSon();
+    remplir ({ "Set/Mine.xml" });
+    const auto usine = sons.getChildFile ("Factory");
+    ASSERT_EQ (::symlink ("Factory", sons.getChildFile ("AAlias").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (usine.getFullPathName().toRawUTF8(), sons.getChildFile ("Set/Usine").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("Factory/909 + Sub.xml", sons.getChildFile ("Fav.xml").getFullPathName().toRawUTF8()), 0);
+    const auto avant = ::contenu (usine);
+
+    // The menu lists the factory folder under its own name, not through a link.
+    auto& menu = ouvrirMenu (*son, d);
+    EXPECT_EQ (menu.dossiers, juce::StringArray ({ "Factory", "Set" }));
+    EXPECT_EQ (menu.groupes[menu.noms.indexOf ("909 + Sub")], "Factory");
+
+    // Whatever path leads into it, a factory preset is neither renamed,
+    // deleted nor overwritten.
+    for (const auto* chemin : { "AAlias/909 + Sub.xml", "Set/Usine/909 + Sub.xml", "Fav.xml", "Factory/909 + Sub.xml" })
+    {
+        SCOPED_TRACE (chemin);
+        p.parametres.state.setProperty ("presetName", "909 + Sub", nullptr);
+        p.parametres.state.setProperty ("presetFile", sons.getChildFile (chemin).getFullPathName(), nullptr);
+        regler (p, "kickDecay", 2200.0f);
+        d.messages.clear();
+        d.demandes.clear();
+
+        EXPECT_EQ (actifs (ouvrirMenu (*son, d)), juce::StringArray ({ "Save", "Save As", "Reload", "Init" }));
+        d.resultatNom = 0;
+        action (*son, d, "Save");
+        ASSERT_EQ (d.demandes.size(), 1u) << "Save becomes Save As";
+        EXPECT_EQ (d.demandes[0].dossiers, juce::StringArray ({ "(root)", "Set" }));
+        EXPECT_EQ (d.demandes[0].choisi, 0);
+        action (*son, d, "Rename");
+        action (*son, d, "Delete");
+        ASSERT_EQ (d.messages.size(), 2u);
+        EXPECT_EQ (d.messages[0].texte, "Factory presets cannot be renamed. Save As makes your own copy.");
+        EXPECT_EQ (d.messages[1].texte, "Factory presets cannot be deleted.");
+
+        // A folder typed through a link is refused.
+        d.resultatNom = 1;
+        d.nomTape = "909 + Sub";
+        const auto dossier = juce::String (chemin).upToLastOccurrenceOf ("/", false, false);
+        d.dossierTape = dossier.isEmpty() ? juce::String ("AAlias") : dossier;
+        action (*son, d, "Save As");
+        EXPECT_EQ (d.dernierMessage(), "Save: \"909 + Sub\" could not be written.");
+        d.nomTape.reset();
+        d.dossierTape.reset();
+    }
+
+    EXPECT_EQ (::contenu (usine), avant);
+}
+
 TEST_F (Barre, TableDesInstantanesHostiles)
 {
     // Every text but the bank's own length is replaced by a fresh snapshot:
