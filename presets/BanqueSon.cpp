@@ -5,6 +5,8 @@
 #include "presets/FichierPreset.h"
 #include "presets/PresetsUsine.h"
 
+#include <set>
+
 namespace
 {
     bool appliquerSon (OvrantAudioProcessor& p, const juce::XmlElement& x)
@@ -42,14 +44,27 @@ namespace
             if (f.existsAsFile())
                 continue;
 
+            // Only the parameters: nothing of the session (the bars' names,
+            // files and snapshots, whatever a loaded file brought) goes along.
             auto s = p.parametres.copyState();
+            s.removeAllProperties (nullptr);
 
-            for (auto enfant : s)
+            std::set<juce::String> vus;
+
+            for (int i = 0; i < s.getNumChildren();)
             {
-                auto* parametre = p.parametres.getParameter (enfant.getProperty ("id").toString());
+                auto enfant = s.getChild (i);
+                const auto id = enfant.getProperty ("id").toString();
+                auto* parametre = p.parametres.getParameter (id);
 
-                if (parametre == nullptr)
+                // One child for each parameter, as in a fresh state.
+                if (parametre == nullptr || ! enfant.hasType ("PARAM") || ! vus.insert (id).second)
+                {
+                    s.removeChild (i, nullptr);
                     continue;
+                }
+
+                ++i;
 
                 auto v = valeurParDefaut (*parametre);
 
@@ -59,9 +74,6 @@ namespace
 
                 enfant.setProperty ("value", (double) v, nullptr);
             }
-
-            for (const auto* propriete : { "presetFile", "eqPresetName", "eqPresetFile" })
-                s.removeProperty (propriete, nullptr);
 
             s.setProperty ("sample", juce::String(), nullptr);
             s.setProperty ("presetName", preset.nom, nullptr);

@@ -251,27 +251,53 @@ TEST_F (Banques, UnFichierExistantNEstJamaisRemplace)
     }
 }
 
-TEST_F (Banques, UsineAvecLesProprietesDesBarres)
+TEST_F (Banques, UsineEcriteDeLEtatFraisSeulement)
 {
     auto& etat = p.parametres.state;
     etat.setProperty ("presetName", "Mine", nullptr);
     etat.setProperty ("presetFile", "/x/Mine.xml", nullptr);
     etat.setProperty ("presetNameRef", "8.AAAAAAAAAAA", nullptr);
+    etat.setProperty ("presetNameEdited", true, nullptr);
     etat.setProperty ("eqPresetName", "Air", nullptr);
     etat.setProperty ("eqPresetFile", "/x/Air.xml", nullptr);
     etat.setProperty ("eqPresetNameRef", "4.AAAAAA", nullptr);
+    etat.setProperty ("eqPresetNameEdited", true, nullptr);
+    etat.setProperty ("foreign", "x", nullptr);
+
+    // What a loaded file may have left in the tree: a child of its own and a
+    // second copy of a parameter.
+    juce::ValueTree etranger ("Other");
+    etranger.setProperty ("id", "kickDecay", nullptr);
+    etat.appendChild (etranger, nullptr);
+    juce::ValueTree double_ ("PARAM");
+    double_.setProperty ("id", "kickDecay", nullptr);
+    double_.setProperty ("value", 99.0, nullptr);
+    etat.appendChild (double_, nullptr);
+    juce::ValueTree inconnu ("PARAM");
+    inconnu.setProperty ("id", "noSuchParam", nullptr);
+    etat.appendChild (inconnu, nullptr);
 
     banqueSon (p).ecrireUsine (usine);
     const auto x = lirePreset (usine.getChildFile ("Hard Punch.xml"));
     ASSERT_NE (x, nullptr);
-    EXPECT_EQ (nomsAttributs (*x),
-               juce::StringArray ({ "presetName", "presetNameRef", "eqPresetNameRef", "sample", "version" }));
+    EXPECT_EQ (nomsAttributs (*x), juce::StringArray ({ "sample", "presetName", "version" }));
     EXPECT_EQ (x->getStringAttribute ("presetName"), "Hard Punch");
-    EXPECT_EQ (x->getStringAttribute ("eqPresetNameRef"), "4.AAAAAA");
+    ASSERT_EQ (x->getNumChildElements(), p.getParameters().size());
+
+    juce::StringArray ids;
+    for (const auto* enfant : x->getChildIterator())
+    {
+        EXPECT_EQ (enfant->getTagName(), "PARAM");
+        ids.add (enfant->getStringAttribute ("id"));
+    }
+    ids.removeDuplicates (false);
+    EXPECT_EQ (ids.size(), p.getParameters().size());
+    EXPECT_EQ (x->getChildByAttribute ("id", "kickDecay")->getStringAttribute ("value"), "280.0");
 
     // The live state keeps its own properties.
     EXPECT_EQ (etat.getProperty ("presetName").toString(), "Mine");
     EXPECT_EQ (etat.getProperty ("presetFile").toString(), "/x/Mine.xml");
+    EXPECT_EQ (etat.getProperty ("eqPresetNameRef").toString(), "4.AAAAAA");
 }
 
 //==============================================================================

@@ -214,6 +214,28 @@ TEST_F (Barre, LaMarqueDeLEchantillonSurvitALaBarre)
     EXPECT_EQ (nom (barreAutre), "Init *");
 }
 
+TEST_F (Barre, UnSonDUsineReecritNApportePasLesInstantanesDeLaSession)
+{
+    auto son = creerSon();
+    auto eq = creerEq();
+    choisir (*son, d, "Long Sub");
+    choisir (*eq, d, "Air");
+    ASSERT_TRUE (p.chargerEchantillon (wav ("coup.wav")));
+    ASSERT_EQ (nom (*son), "Long Sub *");
+    ASSERT_EQ (nom (*eq), "Air");
+
+    // Deleted outside, then written again by the next bar, from this session.
+    ASSERT_TRUE (sons.getChildFile ("Factory/Hard Punch.xml").deleteFile());
+    son.reset();
+    son = creerSon();
+    ASSERT_TRUE (sons.getChildFile ("Factory/Hard Punch.xml").existsAsFile());
+
+    choisir (*son, d, "Hard Punch");
+    EXPECT_EQ (nom (*son), "Hard Punch");
+    EXPECT_EQ (nom (*eq), "Init") << "no snapshot of the session's EQ preset came with it";
+    EXPECT_FALSE (p.parametres.state.hasProperty ("presetNameEdited"));
+}
+
 TEST_F (Barre, UnPresetEqMarqueLeSonEtPasLEq)
 {
     auto son = creerSon();
