@@ -242,7 +242,8 @@ void BarrePresets::nouveauDossier()
 
         const auto dossier = banque.dossier.getChildFile (legal);
 
-        if (existe (dossier))
+        // The Folder list's name for the bank itself is no folder's name.
+        if (existe (dossier) || legal == racine)
         {
             afficherMessage ("New Folder", entreGuillemets (nom) + " already exists.");
             return;
@@ -311,8 +312,10 @@ void BarrePresets::demanderNom (const juce::String& titre, const juce::String& n
     {
         juce::StringArray relatifs;
 
+        // A folder named like the bank's own entry (made outside) is not
+        // offered: picking "(root)" always means the bank itself.
         for (const auto& d : sousDossiers())
-            if (! estUsine (d))
+            if (! estUsine (d) && cheminRelatif (d) != racine)
                 relatifs.add (cheminRelatif (d));
 
         std::sort (relatifs.begin(), relatifs.end(), [] (const juce::String& a, const juce::String& b) {

@@ -327,12 +327,13 @@ TEST_F (Barre, NouveauDossier)
     EXPECT_TRUE (sons.getChildFile ("Drums").isDirectory()) << "always at the top level";
     EXPECT_FALSE (sons.getChildFile ("Set/Drums").exists());
 
-    for (const auto* tape : { "Drums", "Factory" })
+    for (const auto* tape : { "Drums", "Factory", "(root)", " (root) " })
     {
         d.nomTape = tape;
         nouveau ({});
-        EXPECT_EQ (d.dernierMessage(), "New Folder: \"" + juce::String (tape) + "\" already exists.");
+        EXPECT_EQ (d.dernierMessage(), "New Folder: \"" + juce::String (tape).trim() + "\" already exists.");
     }
+    EXPECT_FALSE (sons.getChildFile ("(root)").exists());
 
     for (const auto* tape : { "..", ".", "/" })
     {
@@ -341,6 +342,31 @@ TEST_F (Barre, NouveauDossier)
         EXPECT_EQ (d.dernierMessage(), "New Folder: The folder could not be created.") << tape;
     }
     EXPECT_TRUE (sons.getChildFile ("Set/Kick.xml").existsAsFile());
+}
+
+TEST_F (Barre, UnDossierNommeCommeLaRacineNeLaCachePas)
+{
+    auto son = creerSon();
+    remplir ({ "(root)/Inside.xml", "Set/Kick.xml" });
+
+    // Offered once, as the bank itself.
+    d.nomTape = "Top";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.demandes.back().dossiers, juce::StringArray ({ "(root)", "Set" }));
+    EXPECT_TRUE (sons.getChildFile ("Top.xml").existsAsFile());
+    EXPECT_FALSE (sons.getChildFile ("(root)/Top.xml").exists());
+
+    // Its presets still load and save where they are.
+    choisir (*son, d, "Inside");
+    EXPECT_EQ (actifs (ouvrirMenu (*son, d)), juce::StringArray ({ "Save", "Save As", "Reload", "Rename", "Delete", "Init" }));
+    regler (p, "kickDecay", 1500.0f);
+    action (*son, d, "Save");
+    EXPECT_TRUE (texteDe (sons.getChildFile ("(root)/Inside.xml")).contains ("1500.0"));
+
+    d.nomTape = "Again";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.demandes.back().choisi, 0);
+    EXPECT_TRUE (sons.getChildFile ("Again.xml").existsAsFile());
 }
 
 TEST_F (Barre, SupprimerUnDossier)
