@@ -31,6 +31,11 @@ struct Banque
     // Optional change counters of the processor; empty reads as 0.
     std::function<unsigned int()> compteurEchantillon;
     std::function<unsigned int()> compteurEtat;
+
+    // Optional: the bank's folder under the root that the settings name now.
+    // The bar asks before every action and moves to it, since another instance
+    // may have moved the banks; empty keeps dossier as it is.
+    std::function<juce::File()> dossierSelonReglages;
 };
 
 // The sound bank: the processor's whole state, in "Presets".

@@ -97,6 +97,7 @@ Banque banqueEq (OvrantAudioProcessor& p)
 {
     Banque b;
     b.dossier = dossierBanques().getChildFile ("EqPresets");
+    b.dossierSelonReglages = [] { return dossierBanques().getChildFile ("EqPresets"); };
     b.sousDossierUsine = "Basic";
     b.proprieteNom = "eqPresetName";
     b.proprieteFichier = "eqPresetFile";

@@ -89,6 +89,7 @@ Banque banqueSon (OvrantAudioProcessor& p)
 {
     Banque b;
     b.dossier = dossierBanques().getChildFile ("Presets");
+    b.dossierSelonReglages = [] { return dossierBanques().getChildFile ("Presets"); };
     b.sousDossierUsine = "Factory";
     b.proprieteNom = "presetName";
     b.proprieteFichier = "presetFile";

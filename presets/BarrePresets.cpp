@@ -160,6 +160,13 @@ void BarrePresets::ecrireUsine()
     banque.ecrireUsine (usine);
 }
 
+void BarrePresets::suivreReglages()
+{
+    if (banque.dossierSelonReglages)
+        if (const auto actuel = banque.dossierSelonReglages(); actuel != banque.dossier)
+            changerDossier (actuel);
+}
+
 //==============================================================================
 juce::var BarrePresets::lirePropriete (const juce::Identifier& id) const
 {
@@ -387,6 +394,7 @@ void BarrePresets::charger (const juce::File& f)
 
 void BarrePresets::avancer (int direction)
 {
+    suivreReglages();
     const auto liste = listerPresets();
     const int n = liste.size();
 

@@ -76,6 +76,8 @@ private:
     // The bar's boxes: information icon, title, text, "OK", shown over the bar.
     juce::MessageBoxOptions boite (const juce::String& titre, const juce::String& texte);
     void ecrireUsine();
+    // Moves the bar to the folder that the settings name now, when it differs.
+    void suivreReglages();
 
     // The menu and its file actions.
     void ouvrirMenu();

@@ -38,6 +38,7 @@ namespace
 
 void BarrePresets::ouvrirMenu()
 {
+    suivreReglages();
     const auto liste = listerPresets();
     const auto courant = fichierCourant();
     const SafePointer<BarrePresets> barre (this);
@@ -85,7 +86,10 @@ void BarrePresets::ouvrirMenu()
     };
     menu.surSupprimerDossier = [barre] (const juce::String& dossier) {
         if (barre != nullptr && dossier.isNotEmpty())
+        {
+            barre->suivreReglages();
             barre->supprimerDossier (barre->banque.dossier.getChildFile (dossier));
+        }
     };
     menu.surMontrerDossier = [barre] (const juce::String& dossier) {
         if (barre != nullptr)
@@ -101,6 +105,7 @@ void BarrePresets::ouvrirMenu()
 //==============================================================================
 void BarrePresets::sauverCourant()
 {
+    suivreReglages();
     const auto courant = fichierCourant();
 
     // A factory preset is never overwritten: Save becomes Save As.
@@ -112,6 +117,7 @@ void BarrePresets::sauverCourant()
 
 void BarrePresets::sauverSous()
 {
+    suivreReglages();
     const auto courant = fichierCourant();
     auto propose = lirePropriete (banque.proprieteNom).toString();
 
@@ -123,6 +129,7 @@ void BarrePresets::sauverSous()
                                                                                                      : cheminRelatif (parent);
 
     demanderNom ("Save Preset As", propose, true, [this, courant] (const juce::String& nom, const juce::String& relatif) {
+        suivreReglages();
         const auto dossier = (relatif.isEmpty() || relatif == racine) ? banque.dossier : banque.dossier.getChildFile (relatif);
         const auto legal = nomLegal (nom);
 
@@ -150,11 +157,13 @@ void BarrePresets::sauverSous()
 
 void BarrePresets::recharger()
 {
+    suivreReglages();
     charger (fichierCourant());
 }
 
 void BarrePresets::renommer()
 {
+    suivreReglages();
     const auto courant = fichierCourant();
 
     if (! courant.existsAsFile() || estUsine (courant))
@@ -199,6 +208,7 @@ void BarrePresets::renommer()
 
 void BarrePresets::supprimer()
 {
+    suivreReglages();
     const auto courant = fichierCourant();
 
     if (! courant.existsAsFile() || estUsine (courant))
@@ -232,6 +242,7 @@ void BarrePresets::remettreInit()
 void BarrePresets::nouveauDossier()
 {
     demanderNom ("New Folder", "My Folder", false, [this] (const juce::String& nom, const juce::String&) {
+        suivreReglages();
         const auto legal = nomLegal (nom);
 
         if (legal.isEmpty())
@@ -277,6 +288,7 @@ void BarrePresets::supprimerDossier (const juce::File& dossier)
 
 void BarrePresets::montrerDossier (const juce::String& relatif)
 {
+    suivreReglages();
     banque.dossier.createDirectory();
     const auto dossier = relatif.isEmpty() ? banque.dossier : banque.dossier.getChildFile (relatif);
 

@@ -165,6 +165,7 @@ namespace barres
         {
             auto b = banqueSon (p);
             b.dossier = dossier == juce::File() ? sons : dossier;
+            b.dossierSelonReglages = {};
             return std::make_unique<BarrePresets> (p, std::move (b));
         }
 
@@ -172,6 +173,7 @@ namespace barres
         {
             auto b = banqueEq (p);
             b.dossier = eqs;
+            b.dossierSelonReglages = {};
             return std::make_unique<BarrePresets> (p, std::move (b));
         }
 

@@ -49,6 +49,7 @@ namespace
         {
             auto b = banqueSon (p);
             b.dossier = sons;
+            b.dossierSelonReglages = {};
             barre = std::make_unique<BarrePresets> (p, std::move (b));
             setLookAndFeel (&apparence);
             barre->setBounds (20, 20, 300, 32);

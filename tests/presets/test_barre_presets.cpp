@@ -210,6 +210,7 @@ TEST_F (Barre, LaMarqueDeLEchantillonSurvitALaBarre)
     autre.setStateInformation (etat.getData(), (int) etat.getSize());
     auto b = banqueSon (autre);
     b.dossier = sons;
+    b.dossierSelonReglages = {};
     BarrePresets barreAutre (autre, std::move (b));
     EXPECT_EQ (nom (barreAutre), "Init *");
 }

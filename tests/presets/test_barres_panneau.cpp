@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OutilsBarre.h"
+#include "outils.h"
 #include "editor/DeplacementBanques.h"
 #include "editor/OvrantPanneau.h"
 #include "look/LookAndFeel.h"
@@ -104,4 +105,52 @@ TEST_F (Panneau, LesDeuxBarresSuiventLeDossierDesBanques)
     EXPECT_EQ (menu.noms[menu.choisi], "Air");
     EXPECT_EQ (actifs (ouvrirMenu (panneau.barreSon, d)),
                juce::StringArray ({ "Save", "Save As", "Reload", "Rename", "Delete", "Init" }));
+}
+
+TEST_F (Panneau, UneAutreInstanceAgitDansLesBanquesDeplacees)
+{
+    const DossierTemporaire ailleurs;
+    ASSERT_TRUE (poserDossierBanques (ailleurs.dossier()));
+    const auto donnees = dossierDonnees();
+    donnees.getChildFile ("Presets").deleteRecursively();
+    donnees.getChildFile ("EqPresets").deleteRecursively();
+
+    OvrantPanneau a (p, apparence);
+    OvrantAudioProcessor autre;
+    OvrantPanneau b (autre, apparence);
+    d.nomTape = "Mine";
+    action (b.barreSon, d, "Save As");
+    ASSERT_TRUE ((ailleurs / "Presets/Mine.xml").existsAsFile());
+
+    // The first instance moves the banks; the second one's bars were built before.
+    menuPrincipal (a, "Use Default");
+    ASSERT_EQ (dossierBanques(), donnees);
+    ASSERT_FALSE ((ailleurs / "Presets").exists());
+
+    d.nomTape = "Curve";
+    action (b.barreEq, d, "Save As");
+    EXPECT_TRUE (donnees.getChildFile ("EqPresets/Curve.xml").existsAsFile());
+
+    outils::regler (autre, "kickDecay", 1500.0f);
+    action (b.barreSon, d, "Save");
+    EXPECT_EQ (autre.parametres.state.getProperty ("presetFile").toString(),
+               donnees.getChildFile ("Presets/Mine.xml").getFullPathName());
+    EXPECT_TRUE (donnees.getChildFile ("Presets/Mine.xml").loadFileAsString().contains ("1500.0"));
+
+    d.nomTape = "Drums";
+    const auto nouveau = ouvrirMenu (b.barreSon, d).surNouveauDossier;
+    nouveau ({});
+    EXPECT_TRUE (donnees.getChildFile ("Presets/Drums").isDirectory());
+
+    const auto montrer = ouvrirMenu (b.barreEq, d).surMontrerDossier;
+    montrer ({});
+    EXPECT_EQ (d.ouverts.joinIntoString ("|"), donnees.getChildFile ("EqPresets").getFullPathName());
+
+    suivant (b.barreEq);
+    EXPECT_TRUE (juce::File (autre.parametres.state.getProperty ("eqPresetFile").toString()).isAChildOf (donnees));
+    EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
+
+    // Nothing came back to the old place, where a later move would find it
+    // in the way.
+    EXPECT_EQ (::contenu (ailleurs.dossier()).size(), 0u);
 }
