@@ -220,19 +220,26 @@ namespace plateforme
                  && trouve->pw_dir != nullptr && trouve->pw_dir[0] == '/')
                 return juce::File (juce::CharPointer_UTF8 (trouve->pw_dir));
 
-            return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+            return {};
         }
     }
 
     juce::File dossierPrive()
     {
-        const auto maison = maisonEnregistree();
-        const auto cache = maison.getChildFile (".cache");
-        ::mkdir (cache.getFullPathName().toRawUTF8(), 0700);
+        // The home of the environment comes last, for a system that records
+        // none the process can use.
+        for (const auto& maison : { maisonEnregistree(), juce::File::getSpecialLocation (juce::File::userHomeDirectory) })
+        {
+            if (maison == juce::File())
+                continue;
 
-        for (const auto& dossier : { cache, maison })
-            if (aMoiSeul (dossier))
-                return dossier;
+            const auto cache = maison.getChildFile (".cache");
+            ::mkdir (cache.getFullPathName().toRawUTF8(), 0700);
+
+            for (const auto& dossier : { cache, maison })
+                if (aMoiSeul (dossier))
+                    return dossier;
+        }
 
         return {};
     }

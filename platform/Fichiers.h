@@ -40,9 +40,10 @@ namespace plateforme
 
     // A folder in which only the user running the process can write: the
     // ".cache" of the home folder that the system records for the user (made
-    // when missing), else that home folder itself; the same for every process
-    // of the user whatever its environment. An empty File when neither is a
-    // folder of the user's own that others cannot write.
+    // when missing), else that home folder itself, so the same for every
+    // process of the user whatever its environment; failing both, the same two
+    // in the environment's home folder. An empty File when none is a folder of
+    // the user's own that others cannot write.
     juce::File dossierPrive();
 
     // A lock shared by every process that names the same file: a record lock

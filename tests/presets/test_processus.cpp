@@ -5,6 +5,7 @@
 #include "presets/Dossiers.h"
 #include "presets/VerrouDonnees.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -165,6 +166,18 @@ TEST (PremierUsage, UnVerrouTenuDansUnDossierCommunNeRetientRien)
     {
         const VerrouDonnees verrou (2000);
         EXPECT_TRUE (verrou.tenu());
+
+        // The file this process locks lies in a folder that only its user can write.
+        juce::File fichier;
+        for (const auto& fd : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFiles, false))
+            if (fd.getLinkedTarget().getFileName().startsWith ("Ovrant-donnees"))
+                fichier = fd.getLinkedTarget();
+
+        ASSERT_NE (fichier, juce::File());
+        struct stat s {};
+        ASSERT_EQ (::stat (fichier.getParentDirectory().getFullPathName().toRawUTF8(), &s), 0);
+        EXPECT_EQ (s.st_uid, ::geteuid()) << fichier.getFullPathName();
+        EXPECT_EQ (s.st_mode & 022, 0u) << fichier.getFullPathName();
     }
 
     // A bank move is not refused either.
