@@ -37,6 +37,5 @@ void sinus (float* y, const double* p, int n) noexcept;
 // y = cos (p), in double.
 void cosinus (double* y, const double* p, int n) noexcept;
 
-inline float tanh (float x) noexcept { float y; tanh (&y, &x, 1); return y; }
 inline float puissanceDix (float x) noexcept { float y; puissanceDix (&y, &x, 1); return y; }
 } // namespace vecteur

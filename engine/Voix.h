@@ -433,14 +433,6 @@ struct VoixSub
         compteurFondu = -1;
     }
 
-    // Takes its phase from the kick, which has run for this sample already.
-    float traiter (const VoixKick& kick) noexcept
-    {
-        float sortie;
-        traiterBloc (&sortie, &kick.phaseSub, 1);
-        return sortie;
-    }
-
     // A stretch, with the kick's phases for it.
     void traiterBloc (float* sortie, const double* phasesSub, int n) noexcept
     {

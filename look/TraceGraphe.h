@@ -136,8 +136,6 @@ namespace graphes
         // painted again at the next draw, whatever it draws.
         void perimer (juce::Rectangle<int> zone) { perimees.add (zone); }
 
-        void oublier() { image = {}; }
-
         // Brings the picture up to date for g; null when the zone has no pixel.
         const juce::Image* preparer (juce::Graphics& g, juce::Rectangle<int> zone, juce::int64 cle, const Peintre& peintre);
 

@@ -546,12 +546,6 @@ namespace
             taillerIdeal (menu);
         }
 
-        void cliquer (int colonne, float y)
-        {
-            auto& c = menu.colonnes[colonne];
-            c.mouseUp (outils::souris (c, { 20, y }, { 20, y }, false));
-        }
-
         std::vector<int> choixFond, choixCouleur;
         MenuTheme menu;
     };
