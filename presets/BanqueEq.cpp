@@ -64,17 +64,20 @@ namespace
                 if (auto* parametre = p.parametres.getParameter (id))
                     x.setAttribute (id, texteDouble (valeurParDefaut (*parametre)));
 
-            for (int b = 1; b <= 8; ++b)
-                x.setAttribute ("eq" + juce::String (b) + "On", texteDouble (0.0f));
+            for (int b = 0; b < P::bandesEq; ++b)
+                x.setAttribute (P::texte (P::bandeEq (b, P::eq1On)), texteDouble (0.0f));
 
             for (const auto& bande : preset.bandes)
             {
-                const auto prefixe = "eq" + juce::String (bande.bande + 1);
-                x.setAttribute (prefixe + "On", texteDouble (1.0f));
-                x.setAttribute (prefixe + "Type", juce::String (bande.type));
-                x.setAttribute (prefixe + "Freq", texteDouble (bande.frequence));
-                x.setAttribute (prefixe + "Gain", texteDouble (bande.gain));
-                x.setAttribute (prefixe + "Q", texteDouble (bande.q));
+                if (! juce::isPositiveAndBelow (bande.bande, P::bandesEq))
+                    continue;
+
+                const auto id = [b = bande.bande] (P::Id premiere) { return P::texte (P::bandeEq (b, premiere)); };
+                x.setAttribute (id (P::eq1On), texteDouble (1.0f));
+                x.setAttribute (id (P::eq1Type), juce::String (bande.type));
+                x.setAttribute (id (P::eq1Freq), texteDouble (bande.frequence));
+                x.setAttribute (id (P::eq1Gain), texteDouble (bande.gain));
+                x.setAttribute (id (P::eq1Q), texteDouble (bande.q));
             }
 
             x.setAttribute ("eqPresetName", preset.nom);
