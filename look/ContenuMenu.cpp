@@ -15,6 +15,13 @@ namespace
         return (int) std::ceil (police.getStringWidthFloat (texte));
     }
 
+    // Every panel that exists, to find the menus open on a target.
+    juce::Array<PanneauMenu*>& panneaux()
+    {
+        static juce::Array<PanneauMenu*> tous;
+        return tous;
+    }
+
     void preparerVue (juce::Viewport& vue, juce::Component& liste)
     {
         vue.setViewedComponent (&liste, false);
@@ -149,6 +156,12 @@ PanneauMenu::PanneauMenu (ContenuMenu c)
     }
 
     choisirDossier (entree >= 1 ? entree : 0);
+    panneaux().add (this);
+}
+
+PanneauMenu::~PanneauMenu()
+{
+    panneaux().removeFirstMatchingValue (this);
 }
 
 bool PanneauMenu::colonneDossiers() const
@@ -368,10 +381,19 @@ void montrerMenu (juce::Component& cible, ContenuMenu contenu)
     juce::PopupMenu menu;
     // The popup draws with the look of the control it opens from.
     menu.setLookAndFeel (&cible.getLookAndFeel());
-    menu.addCustomItem (900001, std::make_unique<PanneauMenu> (std::move (contenu)), nullptr, {});
+    auto panneau = std::make_unique<PanneauMenu> (std::move (contenu));
+    panneau->cible = &cible;
+    menu.addCustomItem (900001, std::move (panneau), nullptr, {});
 
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent (&cible)
                              .withMinimumWidth (juce::jmax (cible.getWidth(), 170));
     metal::montrerPopup (menu, options);
+}
+
+void fermerMenus (const juce::Component& cible)
+{
+    for (auto* panneau : juce::Array<PanneauMenu*> (panneaux()))
+        if (panneau->cible.getComponent() == &cible && panneau->getParentComponent() != nullptr)
+            panneau->triggerMenuItem();
 }

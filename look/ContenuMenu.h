@@ -62,6 +62,7 @@ public:
     };
 
     explicit PanneauMenu (ContenuMenu);
+    ~PanneauMenu() override;
 
     void getIdealSize (int& width, int& height) override;
     void paint (juce::Graphics&) override;
@@ -87,6 +88,7 @@ public:
     juce::Viewport vueDossiers, vueNoms;
     juce::OwnedArray<juce::TextButton> boutons;
     std::shared_ptr<juce::String> dossierChoisi = std::make_shared<juce::String>();
+    juce::Component::SafePointer<juce::Component> cible;    // what the menu was shown on
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanneauMenu)
@@ -95,3 +97,7 @@ private:
 // Shows the menu below (or above) the target, at least as wide as the target
 // and never narrower than 170 px, and returns at once.
 void montrerMenu (juce::Component& cible, ContenuMenu contenu);
+
+// Closes, without running anything, the menus still open on that target; for
+// an owner that goes while its menu is open.
+void fermerMenus (const juce::Component& cible);

@@ -151,7 +151,15 @@ BarrePresets::BarrePresets (OvrantAudioProcessor& p, Banque b)
     startTimer (250);
 }
 
-BarrePresets::~BarrePresets() = default;
+BarrePresets::~BarrePresets()
+{
+    // A box left open would answer a bar that is gone, and keep the next
+    // editor behind it until dismissed; the menu goes while its button is whole.
+    for (auto& b : boites)
+        b.deleteAndZero();
+
+    fermerMenus (boutonNom);
+}
 
 void BarrePresets::ecrireUsine()
 {
@@ -492,7 +500,7 @@ void BarrePresets::afficherMessage (const juce::String& titre, const juce::Strin
         return;
     }
 
-    juce::AlertWindow::showAsync (boite (titre, texte), nullptr);
+    ouvrirMessage (titre, texte, false, nullptr);
 }
 
 juce::MessageBoxOptions BarrePresets::boite (const juce::String& titre, const juce::String& texte)

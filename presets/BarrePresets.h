@@ -75,6 +75,14 @@ private:
     void afficherMessage (const juce::String& titre, const juce::String& texte);
     // The bar's boxes: information icon, title, text, "OK", shown over the bar.
     juce::MessageBoxOptions boite (const juce::String& titre, const juce::String& texte);
+    // A message, or a question with "Cancel" too. When the text starts with a
+    // name in double quotes, that name loses characters from its middle until
+    // the box fits.
+    void ouvrirMessage (const juce::String& titre, const juce::String& texte, bool question,
+                        std::function<void (int resultat)> reponse);
+    // Shows a box of the bar where it fits, on the screen and within the width
+    // of the bar's window when it can, and keeps it to close it with the bar.
+    void ouvrirBoite (juce::AlertWindow*, std::function<void (int resultat)> fin);
     void ecrireUsine();
     // Moves the bar to the folder that the settings name now, when it differs.
     void suivreReglages();
@@ -114,6 +122,7 @@ private:
     juce::TextButton boutonPrecedent { "<" };
     juce::TextButton boutonSuivant { ">" };
     juce::TextButton boutonNom;
+    juce::Array<SafePointer<juce::Component>> boites;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarrePresets)
 };

@@ -34,6 +34,58 @@ namespace
     }
 
     const juce::String racine ("(root)");
+
+    // The name kept to its start and its end around "...", as long as fits
+    // in that width (four characters at least).
+    juce::String raccourcir (const juce::String& nom, const juce::Font& police, float largeur)
+    {
+        if (nom.length() <= 7 || police.getStringWidthFloat (nom) <= largeur)
+            return nom;
+
+        const auto forme = [&nom] (int gardes) {
+            return nom.substring (0, (gardes + 1) / 2) + "..." + nom.substring (nom.length() - gardes / 2);
+        };
+
+        int bas = 4, haut = nom.length() - 1;
+
+        while (bas < haut)
+        {
+            const int milieu = (bas + haut + 1) / 2;
+
+            if (police.getStringWidthFloat (forme (milieu)) <= largeur)
+                bas = milieu;
+            else
+                haut = milieu - 1;
+        }
+
+        return forme (bas);
+    }
+
+    // Where the boxes of a component go, in the units of a box drawn at its
+    // scale: the screen it is on, less the framework's margin, and the part of
+    // its window's width on that screen.
+    struct Place
+    {
+        juce::Rectangle<int> ecran, fenetre;
+    };
+
+    Place placeDesBoites (const juce::Component& barre)
+    {
+        const auto echelle = juce::Component::getApproximateScaleFactorForComponent (&barre);
+        const auto surEcran = barre.getScreenBounds();
+        const auto* affichage = juce::Desktop::getInstance().getDisplays().getDisplayForRect (surEcran);
+        const auto utile = affichage != nullptr ? affichage->userArea : surEcran;
+        const auto haut = barre.getTopLevelComponent()->getScreenBounds();
+
+        const auto enUnites = [echelle] (juce::Rectangle<int> r) {
+            return (r.toFloat() / echelle).getSmallestIntegerContainer().reduced (1, 0);
+        };
+
+        const auto ecran = enUnites (utile).reduced (12, 12);
+        const auto fenetre = ecran.withLeft (juce::jmax (ecran.getX(), enUnites (haut).getX()))
+                                  .withRight (juce::jmin (ecran.getRight(), enUnites (haut).getRight()));
+        return { ecran, fenetre };
+    }
 }
 
 void BarrePresets::ouvrirMenu()
@@ -310,7 +362,61 @@ void BarrePresets::confirmer (const juce::String& titre, const juce::String& tex
         return;
     }
 
-    juce::AlertWindow::showAsync (boite (titre, texte).withButton ("Cancel"), std::move (reponse));
+    ouvrirMessage (titre, texte, true, std::move (reponse));
+}
+
+void BarrePresets::ouvrirMessage (const juce::String& titre, const juce::String& texte, bool question,
+                                  std::function<void (int)> reponse)
+{
+    const int fin = texte.lastIndexOfChar ('"');
+    const bool cite = texte.startsWithChar ('"') && fin > 0;
+    const auto nom = cite ? texte.substring (1, fin) : juce::String();
+    const auto suite = texte.substring (fin + 1);
+    const auto police = getLookAndFeel().getAlertWindowMessageFont();
+    const auto place = placeDesBoites (*this);
+
+    // Room for the icon and the margins beside the name.
+    auto montre = raccourcir (nom, police, (float) (place.fenetre.getWidth() - 160));
+
+    for (int essai = 0;; ++essai)
+    {
+        auto options = boite (titre, cite ? entreGuillemets (montre) + suite : texte);
+
+        if (question)
+            options = options.withButton ("Cancel");
+
+        std::unique_ptr<juce::AlertWindow> fenetre (getLookAndFeel().createAlertWindow (
+            options.getTitle(), options.getMessage(), options.getButtonText (0), options.getButtonText (1), {},
+            options.getIconType(), options.getNumButtons(), this));
+
+        const int trop = fenetre->getWidth() - place.fenetre.getWidth();
+
+        if (trop <= 0 || ! cite || montre.length() <= 7 || essai >= 8)
+        {
+            ouvrirBoite (fenetre.release(), std::move (reponse));
+            return;
+        }
+
+        montre = raccourcir (nom, police, police.getStringWidthFloat (montre) - (float) trop - 1.0f);
+    }
+}
+
+void BarrePresets::ouvrirBoite (juce::AlertWindow* fenetre, std::function<void (int)> fin)
+{
+    // The framework centred it on the bar: it moves sideways into the window
+    // when it is narrow enough for it, else into the screen, and never above
+    // or below the screen.
+    const auto place = placeDesBoites (*this);
+    const auto zone = fenetre->getWidth() <= place.fenetre.getWidth() ? place.fenetre : place.ecran;
+    const auto dans = [] (int debut, int fin, int taille, int position) {
+        return juce::jlimit (debut, juce::jmax (debut, fin - taille), position);
+    };
+    fenetre->setTopLeftPosition (dans (zone.getX(), zone.getRight(), fenetre->getWidth(), fenetre->getX()),
+                                 dans (place.ecran.getY(), place.ecran.getBottom(), fenetre->getHeight(), fenetre->getY()));
+
+    boites.removeIf ([] (const SafePointer<juce::Component>& b) { return b == nullptr; });
+    boites.add (fenetre);
+    fenetre->enterModalState (true, fin != nullptr ? juce::ModalCallbackFunction::create (std::move (fin)) : nullptr, true);
 }
 
 void BarrePresets::demanderNom (const juce::String& titre, const juce::String& nom, bool avecDossier,
@@ -366,10 +472,13 @@ void BarrePresets::demanderNom (const juce::String& titre, const juce::String& n
     fenetre->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     fenetre->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    // The window deletes itself after the callback has read it.
-    fenetre->enterModalState (true, juce::ModalCallbackFunction::create ([fenetre, fin = std::move (fin)] (int resultat) {
-                                  auto* combo = fenetre->getComboBoxComponent ("dossier");
-                                  fin (resultat, fenetre->getTextEditorContents ("nom"), combo != nullptr ? combo->getText() : juce::String());
-                              }),
-                              true);
+    // The window deletes itself after the callback has read it; closed with
+    // the bar, it is gone before.
+    ouvrirBoite (fenetre, [lue = SafePointer<juce::AlertWindow> (fenetre), fin = std::move (fin)] (int resultat) {
+        if (lue == nullptr)
+            return;
+
+        auto* combo = lue->getComboBoxComponent ("dossier");
+        fin (resultat, lue->getTextEditorContents ("nom"), combo != nullptr ? combo->getText() : juce::String());
+    });
 }

@@ -43,15 +43,31 @@ namespace
         ecran::pomper (200);
     }
 
+    // Every alert window on the desktop, shown or not.
+    int alertes()
+    {
+        int n = 0;
+
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            n += dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)) != nullptr ? 1 : 0;
+
+        return n;
+    }
+
     struct Fenetre : ecran::Fenetre
     {
         explicit Fenetre (OvrantAudioProcessor& p)
+        {
+            setLookAndFeel (&apparence);
+            creerBarre (p);
+        }
+
+        void creerBarre (OvrantAudioProcessor& p)
         {
             auto b = banqueSon (p);
             b.dossier = sons;
             b.dossierSelonReglages = {};
             barre = std::make_unique<BarrePresets> (p, std::move (b));
-            setLookAndFeel (&apparence);
             barre->setBounds (20, 20, 300, 32);
             addAndMakeVisible (*barre);
         }
@@ -158,18 +174,130 @@ TEST (BarreEcran, LaQuestionEtLeMessage)
     EXPECT_EQ (f.nom(), "Doomed (deleted)");
 }
 
-TEST (BarreEcran, FermerLaBarrePendantLeDialogue)
+TEST (BarreEcran, LesBoitesFermentAvecLaBarre)
 {
-    OvrantAudioProcessor p;
-    Fenetre f (p);
+    struct Cas
+    {
+        const char* ouvre;
+        const char* titre;
+    };
 
-    f.menu ("Save As");
-    auto* dialogue = attendre<juce::AlertWindow>();
-    ASSERT_NE (dialogue, nullptr);
-    dialogue->getTextEditor ("nom")->setText ("Orphan");
-    f.barre.reset();
-    presser (*dialogue, "OK");
+    for (const auto& c : { Cas { "Save As", "Save Preset As" }, Cas { "Rename", "Rename Preset" },
+                           Cas { "Delete", "Delete Preset" }, Cas { ">", "Load" }, Cas { "menu", "" } })
+    {
+        SCOPED_TRACE (c.ouvre);
+        OvrantAudioProcessor p;
+        Fenetre f (p);
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile ("Mine.xml")));
+        presser (*f.barre, ">");
+        ASSERT_EQ (f.nom(), "Mine");
+        ASSERT_TRUE (f.sons.getChildFile ("Mine.xml").moveFileTo (f.sons.getChildFile ("Mine2.xml")));
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile ("Mine.xml")));
+        ASSERT_TRUE (f.sons.getChildFile ("Mine2.xml").replaceWithText ("<Ovrant"));
 
-    EXPECT_EQ (ouvert<juce::AlertWindow>(), nullptr);
-    EXPECT_FALSE (f.sons.getChildFile ("Orphan.xml").exists());
+        if (juce::String (c.ouvre) == ">")
+        {
+            presser (*f.barre, ">");
+        }
+        else if (juce::String (c.ouvre) == "menu")
+        {
+            presser (*f.barre, f.nom());
+            ASSERT_NE (attendre<PanneauMenu>(), nullptr);
+        }
+        else
+        {
+            f.menu (c.ouvre);
+        }
+
+        if (juce::String (c.titre).isNotEmpty())
+        {
+            auto* boite = attendre<juce::AlertWindow>();
+            ASSERT_NE (boite, nullptr);
+            EXPECT_EQ (boite->getName(), c.titre);
+
+            if (auto* champ = boite->getTextEditor ("nom"))
+                champ->setText ("Orphan");
+        }
+
+        // The editor closes: what the bar opened goes with it.
+        f.barre.reset();
+        EXPECT_TRUE (ecran::pomperJusqua ([] { return ecran::modales() == 0 && alertes() == 0; }));
+        EXPECT_EQ (ouvert<juce::AlertWindow>(), nullptr);
+        EXPECT_FALSE (f.sons.getChildFile ("Orphan.xml").exists());
+
+        // A bar of a reopened editor takes clicks at once.
+        f.creerBarre (p);
+        EXPECT_FALSE (f.barre->isCurrentlyBlockedByAnotherModalComponent());
+        f.menu ("Init");
+        EXPECT_EQ (f.nom(), "Init");
+        EXPECT_TRUE (f.sons.getChildFile ("Mine.xml").existsAsFile()) << "nothing was deleted";
+    }
+}
+
+TEST (BarreEcran, UnLongNomSeRaccourcitDansLaBoite)
+{
+    struct Cas
+    {
+        const char* nom;
+        juce::Rectangle<int> fenetre;
+        int xBarre;
+        float echelle;
+    };
+
+    const auto nomLong = "Kick" + juce::String::repeatedString ("x", 238) + "End"; // 245 bytes, 249 with ".xml"
+    const Cas cas[] = {
+        { "the sound bar's place", { 100, 100, 922, 430 }, 80, 1.0f },
+        { "a bar at the right", { 100, 100, 922, 430 }, 700, 1.0f },
+        { "an editor at 60 %", { 100, 100, 553, 258 }, 80, 0.6f },
+        { "an editor at 200 %", { 40, 100, 1844, 860 }, 80, 2.0f },
+        { "an editor partly off the screen", { 1500, 100, 922, 430 }, 80, 1.0f },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        OvrantAudioProcessor p;
+        Fenetre f (p);
+        f.setBounds (c.fenetre);
+        f.barre->setBounds (c.xBarre, 20, 210, 32);
+        f.barre->setTransform (juce::AffineTransform::scale (c.echelle));
+        ASSERT_TRUE (f.sons.getChildFile (nomLong + ".xml").appendText ("<Ovrant")); // no temporary name: too long
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile (nomLegal (nomLong) + ".xml")));
+        ecran::pomper (100);
+
+        const auto ecranUtile = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        const auto place = f.getScreenBounds().getIntersection (ecranUtile);
+
+        const auto verifier = [&] (const juce::String& suite, const juce::String& bouton)
+        {
+            auto* boite = attendre<juce::AlertWindow>();
+            ASSERT_NE (boite, nullptr);
+            ecran::pomper (100);
+            const auto zone = boite->getScreenBounds();
+            EXPECT_TRUE (ecranUtile.contains (zone)) << zone.toString();
+            EXPECT_GE (zone.getX(), place.getX()) << zone.toString() << " over " << place.toString();
+            EXPECT_LE (zone.getRight(), place.getRight()) << zone.toString() << " over " << place.toString();
+
+            const auto texte = boite->getDescription().fromFirstOccurrenceOf (boite->getName() + ". ", false, false);
+            // Its start and its end stay, however narrow the window.
+            EXPECT_TRUE (texte.startsWith ("\"Ki")) << texte;
+            EXPECT_TRUE (texte.endsWith ("nd\"" + suite)) << texte;
+            EXPECT_TRUE (texte.contains ("...")) << texte;
+            presser (*boite, bouton);
+        };
+
+        // The broken file's message (after the file of its legal name, which
+        // sorts first), then the question before replacing.
+        presser (*f.barre, ">");
+        ASSERT_EQ (f.nom(), nomLegal (nomLong));
+        presser (*f.barre, ">");
+        verifier (" could not be read.", "OK");
+
+        f.menu ("Save As");
+        auto* dialogue = attendre<juce::AlertWindow>();
+        ASSERT_NE (dialogue, nullptr);
+        dialogue->getTextEditor ("nom")->setText (nomLong);
+        presser (*dialogue, "OK");
+        verifier (" already exists. Replace it?", "Cancel");
+    }
 }
