@@ -472,6 +472,15 @@ void BarrePresets::demanderNom (const juce::String& titre, const juce::String& n
     fenetre->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     fenetre->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    // The keyboard goes to the field, its name selected, then to the folder:
+    // the framework puts its buttons first, and the window would keep the
+    // focus for itself.
+    fenetre->setWantsKeyboardFocus (false);
+    fenetre->getTextEditor ("nom")->setExplicitFocusOrder (1);
+
+    if (auto* combo = fenetre->getComboBoxComponent ("dossier"))
+        combo->setExplicitFocusOrder (1);
+
     // The window deletes itself after the callback has read it; closed with
     // the bar, it is gone before.
     ouvrirBoite (fenetre, [lue = SafePointer<juce::AlertWindow> (fenetre), fin = std::move (fin)] (int resultat) {

@@ -54,6 +54,18 @@ namespace
         return n;
     }
 
+    // Letters typed on the keyboard: they go where the window's focus is.
+    void taper (juce::Component& fenetre, const juce::String& texte)
+    {
+        auto* pair = fenetre.getPeer();
+        ASSERT_NE (pair, nullptr);
+
+        for (auto c : texte)
+            pair->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+
+        ecran::pomper (50);
+    }
+
     struct Fenetre : ecran::Fenetre
     {
         explicit Fenetre (OvrantAudioProcessor& p)
@@ -172,6 +184,39 @@ TEST (BarreEcran, LaQuestionEtLeMessage)
     presser (*attendre<juce::AlertWindow>(), "OK");
     EXPECT_FALSE (f.sons.getChildFile ("Doomed.xml").exists());
     EXPECT_EQ (f.nom(), "Doomed (deleted)");
+}
+
+TEST (BarreEcran, LeChampDuNomPrendLeClavier)
+{
+    struct Cas
+    {
+        const char* bouton;
+        const char* cree;
+    };
+
+    for (const auto& c : { Cas { "Save As", "typed.xml" }, Cas { "Rename", "typed.xml" }, Cas { "New Folder", "typed" } })
+    {
+        SCOPED_TRACE (c.bouton);
+        OvrantAudioProcessor p;
+        Fenetre f (p);
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile ("Mine.xml")));
+        presser (*f.barre, ">");
+        ASSERT_EQ (f.nom(), "Mine");
+
+        f.menu (c.bouton);
+        auto* dialogue = attendre<juce::AlertWindow>();
+        ASSERT_NE (dialogue, nullptr);
+        ASSERT_TRUE (ecran::pomperJusqua ([&] { return dialogue->getPeer() != nullptr && dialogue->getPeer()->isFocused(); }));
+        ecran::pomper (100);
+
+        // The proposed name is selected: typing replaces it, and Return is OK.
+        taper (*dialogue, "typed");
+        EXPECT_EQ (dialogue->getTextEditorContents ("nom"), "typed");
+        dialogue->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ecran::pomper (200);
+        EXPECT_EQ (ouvert<juce::AlertWindow>(), nullptr);
+        EXPECT_TRUE (f.sons.getChildFile (c.cree).exists());
+    }
 }
 
 TEST (BarreEcran, LesBoitesFermentAvecLaBarre)
