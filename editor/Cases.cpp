@@ -10,21 +10,6 @@
 
 namespace
 {
-    // True when the text begins with a number: a sign, then a digit or a point
-    // and a digit.
-    bool commenceParUnNombre (const juce::String& texte)
-    {
-        auto p = texte.trimStart().getCharPointer();
-
-        if (*p == '+' || *p == '-')
-            ++p;
-
-        if (*p == '.')
-            ++p;
-
-        return juce::CharacterFunctions::isDigit (*p);
-    }
-
     // Typed text that is not a finite number keeps the slider's value, so it
     // reaches neither the parameter nor the engine.
     void refuserTexteNonNumerique (juce::Slider& s)

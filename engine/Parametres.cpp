@@ -23,14 +23,10 @@ juce::String texteParametre (float v, const juce::String& unite)
     return unite.isEmpty() ? nombre : nombre + " " + unite;
 }
 
-namespace
-{
-
-// True when the text begins with a number: a sign, then a digit or a point
-// and a digit.
 bool commenceParUnNombre (const juce::String& texte)
 {
-    auto p = texte.getCharPointer();
+    const auto t = texte.trimStart();
+    auto p = t.getCharPointer();
 
     if (*p == '+' || *p == '-')
         ++p;
@@ -40,6 +36,9 @@ bool commenceParUnNombre (const juce::String& texte)
 
     return juce::CharacterFunctions::isDigit (*p);
 }
+
+namespace
+{
 
 // Reads back what texteValeur writes: "4.00 kHz" is 4000 Hz. Text that holds
 // no number gives NaN.
