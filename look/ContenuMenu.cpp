@@ -10,6 +10,11 @@ namespace
     constexpr int rangsVisibles = 12;
     constexpr int epaisseurBarre = 8;
 
+    // A column, or the title, never asks for more: a longer text is drawn
+    // shortened, and the menu stays on a small screen.
+    constexpr int colonneMaximale = 400;
+    constexpr int titreMaximal = 2 * colonneMaximale;
+
     int largeurTexte (const juce::Font& police, const juce::String& texte)
     {
         return (int) std::ceil (police.getStringWidthFloat (texte));
@@ -254,7 +259,7 @@ int PanneauMenu::largeurColonne (const juce::StringArray& liste, int minimum)
     for (const auto& texte : liste)
         largeur = juce::jmax (largeur, largeurTexte (police, texte) + 18);
 
-    return largeur;
+    return juce::jmax (minimum, juce::jmin (largeur, colonneMaximale));
 }
 
 int PanneauMenu::largeurBoutons() const
@@ -280,7 +285,7 @@ void PanneauMenu::getIdealSize (int& width, int& height)
           + (contenu.noms.size() > rangsVisibles ? epaisseurBarre : 0);
 
     if (contenu.titre.isNotEmpty())
-        width = juce::jmax (width, largeurTexte (policeTitre(), contenu.titre) + 20);
+        width = juce::jmax (width, juce::jmin (largeurTexte (policeTitre(), contenu.titre) + 20, titreMaximal));
 
     const int rangs = juce::jlimit (1, rangsVisibles, juce::jmax (contenu.noms.size(), dossiers.size()));
     const int pile = n >= 2 ? 31 * n - 3 : 28 * n;

@@ -244,13 +244,56 @@ TEST (PanneauMenu, LesLargeursSuiventLesTextesEtLeTitre)
     contenu.noms = { longNom };
     contenu.libelleTous = {};
     contenu.boutons.push_back ({ longBouton, metal::argent, {}, true });
-    contenu.titre = juce::String::repeatedString ("Title ", 40);
+    contenu.titre = juce::String::repeatedString ("Title ", 20);
     PanneauMenu panneau (std::move (contenu));
     EXPECT_EQ (panneau.largeurBoutons(), mesure (policeBouton, longBouton) + 24);
 
     int w = 0, h = 0;
     panneau.getIdealSize (w, h);
     EXPECT_EQ (w, mesure (PanneauMenu::policeTitre(), panneau.contenu.titre) + 20) << "a title wider than the columns";
+}
+
+TEST (PanneauMenu, UnLongNomSeDessineRaccourciDansUnMenuQuiResteEtroit)
+{
+    // 250 bytes each: a preset, a folder, a bank path in the title.
+    const auto nomLong = "Kick " + juce::String::repeatedString ("x", 245);
+    const auto dossierLong = "Folder/" + juce::String::repeatedString ("y", 243);
+    const auto titreLong = "Ovrant 0.1.5.1   -   Banks: /" + juce::String::repeatedString ("z", 221);
+
+    ContenuMenu presets;
+    presets.noms = { "909 + Sub", nomLong };
+    presets.groupes = { "", dossierLong };
+
+    for (const auto* b : { "Save", "Save As", "Reload", "Rename", "Delete", "Init" })
+        presets.boutons.push_back ({ b, metal::argent, {}, true });
+
+    presets.surNouveauDossier = presets.surSupprimerDossier = presets.surMontrerDossier = [] (const juce::String&) {};
+
+    ContenuMenu principal;
+    principal.titre = titreLong;
+    principal.libelleTous = {};
+    principal.noms = { "100 %  (922 x 430)" };
+    principal.boutons.push_back ({ "Choose...", metal::argent, {}, true });
+
+    // What a screen 1024 px wide leaves a menu.
+    for (auto* contenu : { &presets, &principal })
+    {
+        PanneauMenu panneau (std::move (*contenu));
+        taillerIdeal (panneau);
+        EXPECT_LE (panneau.getWidth(), 1000);
+
+        for (auto* liste : { &panneau.listeNoms, &panneau.listeDossiers })
+        {
+            const auto dessines = outils::rangsDessines (*liste);
+
+            for (int i = 0; i < liste->noms.size(); ++i)
+            {
+                const auto& nom = liste->noms[i];
+                EXPECT_EQ (dessines[i].endsWith ("..."), nom.length() > 200) << nom;
+                EXPECT_TRUE (nom.startsWith (dessines[i].upToFirstOccurrenceOf ("...", false, false))) << dessines[i];
+            }
+        }
+    }
 }
 
 TEST (PanneauMenu, ChaqueTexteSeDessineEntierQuandLeMenuALaPlace)
