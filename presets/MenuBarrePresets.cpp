@@ -35,6 +35,11 @@ namespace
 
     const juce::String racine ("(root)");
 
+    juce::String tropLong (const juce::String& nom)
+    {
+        return entreGuillemets (nom) + " is too long for a file name.";
+    }
+
     // The name kept to its start and its end around "...", as long as fits
     // in that width (four characters at least).
     juce::String raccourcir (const juce::String& nom, const juce::Font& police, float largeur)
@@ -193,6 +198,12 @@ void BarrePresets::sauverSous()
             return;
         }
 
+        if (! nomTient (nom))
+        {
+            afficherMessage ("Save", tropLong (nom));
+            return;
+        }
+
         const auto cible = dossier.getChildFile (legal + ".xml");
 
         // Names are case-sensitive here: only the current file itself is
@@ -230,6 +241,12 @@ void BarrePresets::renommer()
         if (legal.isEmpty())
         {
             afficherMessage ("Rename", "The preset could not be renamed.");
+            return;
+        }
+
+        if (! nomTient (nom))
+        {
+            afficherMessage ("Rename", tropLong (nom));
             return;
         }
 
@@ -300,6 +317,13 @@ void BarrePresets::nouveauDossier()
         if (legal.isEmpty())
         {
             afficherMessage ("New Folder", "The folder could not be created.");
+            return;
+        }
+
+        // A folder's name has no ".xml" to make room for.
+        if (legal.getNumBytesAsUTF8() > 255)
+        {
+            afficherMessage ("New Folder", tropLong (nom));
             return;
         }
 

@@ -205,6 +205,65 @@ TEST_F (Barre, SaveAsDesNomsLongs)
         EXPECT_TRUE (f.hasFileExtension ("xml")) << f.getFileName();
 }
 
+TEST_F (Barre, UnNomTropLongPourUnFichierEstRefuseDansLeDialogue)
+{
+    auto son = creerSon();
+    const auto tambours = [] (int n) { return juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe9\xbc\x93"), n); };
+
+    // Three bytes a drum: 83 of them and "ab" make 255 bytes with ".xml";
+    // a folder takes 85 of them, and no more.
+    const struct
+    {
+        const char *action, *titre;
+        juce::String tape;
+        bool tient;
+        juce::String fichier;
+    } cas[] = {
+        { "Save As", "Save", tambours (83) + "ab", true, tambours (83) + "ab.xml" },
+        { "Save As", "Save", tambours (83) + "abc", false, tambours (83) + "abc.xml" },
+        { "Rename", "Rename", tambours (83) + "ab", true, tambours (83) + "ab.xml" },
+        { "Rename", "Rename", tambours (83) + "abc", false, tambours (83) + "abc.xml" },
+        { "New Folder", "New Folder", tambours (85), true, tambours (85) },
+        { "New Folder", "New Folder", tambours (85) + "a", false, tambours (85) + "a" },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (juce::String (c.action) + " " + juce::String (c.tape.getNumBytesAsUTF8()));
+        remplir ({ "Mine.xml" });
+        choisir (*son, d, "Mine");
+        d.messages.clear();
+        d.nomTape = c.tape;
+
+        if (juce::String (c.action) == "New Folder")
+        {
+            const auto nouveau = ouvrirMenu (*son, d).surNouveauDossier;
+            nouveau ({});
+        }
+        else
+        {
+            action (*son, d, c.action);
+        }
+
+        const auto cree = sons.getChildFile (c.fichier);
+
+        if (c.tient)
+        {
+            EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
+            EXPECT_TRUE (cree.exists());
+        }
+        else
+        {
+            EXPECT_EQ (d.dernierMessage(), juce::String (c.titre) + ": \"" + c.tape + "\" is too long for a file name.");
+            EXPECT_FALSE (cree.exists());
+            EXPECT_TRUE (sons.getChildFile ("Mine.xml").existsAsFile());
+            EXPECT_EQ (nom (*son), "Mine");
+        }
+
+        cree.deleteRecursively();
+    }
+}
+
 TEST_F (Barre, RechargerAbandonneLesChangements)
 {
     auto son = creerSon();
