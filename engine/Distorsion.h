@@ -37,6 +37,7 @@ struct Distorsion
         caractereTable = -1.0f;
         tapeAJour = false;
         derniersReglages.oublier();
+        cellules.effacer();
         effacer();
     }
 
@@ -107,35 +108,67 @@ struct Distorsion
         return x;
     }
 
+    // Silence in then takes the silent path and leaves every state as it is.
+    bool auRepos() const noexcept { return enSilence() && enveloppe == 0.0f; }
+
     void traiterBloc (float* x, int n) noexcept
     {
-        for (int debut = 0; debut < n; debut += morceau)
+        for (int debut = 0; debut < n;)
         {
-            const int m = std::min (morceau, n - debut);
-            if (enSilence (x + debut, m))
+            const int m = cellules.longueur (n - debut);
+            const bool entreeNulle = toutNul (x + debut, m);
+            if (entreeNulle && enSilence())
                 suivreSilence (m);
             else
                 traiterMorceau (x + debut, m);
+            if (cellules.avancer (m, entreeNulle))
+                eteindre();
+            debut += m;
         }
     }
 
 private:
     static constexpr int morceau = 64;
 
+    // The stretches run within cells of one morceau.
+    Cellules<morceau> cellules;
+
     // The Tape table matches caractereTable.
     bool tapeAJour = false;
 
     // Silence through silent states gives silence; only the follower moves.
-    bool enSilence (const float* x, int m) const noexcept
+    bool enSilence() const noexcept
     {
-        if (entreePrecedente != 0.0f || etatTon.s1 != 0.0f || etatTon.s2 != 0.0f || etatContinu.s1 != 0.0f
-            || etatContinu.s2 != 0.0f)
+        if (entreePrecedente != 0.0f || ! etatTon.nul() || ! etatContinu.nul())
             return false;
         if (courbe == courbeTape)
             for (const auto* f : { &preAccent, &postAccent, &bosseGrave, &passeBasBande })
-                if (f->ic1eq != 0.0f || f->ic2eq != 0.0f)
+                if (! f->nul())
                     return false;
-        return toutNul (x, m) && tables[courbe].former (0.0f, 0.0f) == 0.0f;
+        return tables[courbe].former (0.0f, 0.0f) == 0.0f;
+    }
+
+    // After a cell of silence: the filters, when all are below seuilExtinction
+    // (the DC blocker would stop near 1e-35 and give that for good), and the
+    // follower below it, which moves the drive by less than 1e-7 dB.
+    void eteindre() noexcept
+    {
+        if (faible (enveloppe))
+            enveloppe = 0.0f;
+
+        if (! faible (entreePrecedente) || ! etatTon.eteint() || ! etatContinu.eteint())
+            return;
+        if (courbe == courbeTape)
+        {
+            for (const auto* f : { &preAccent, &postAccent, &bosseGrave, &passeBasBande })
+                if (! f->eteint())
+                    return;
+            for (auto* f : { &preAccent, &postAccent, &bosseGrave, &passeBasBande })
+                f->effacer();
+        }
+        entreePrecedente = 0.0f;
+        etatTon.effacer();
+        etatContinu.effacer();
     }
 
     void suivreSilence (int m) noexcept

@@ -19,7 +19,12 @@ struct Egaliseur
     bool actives[nombreBandes] {};
     DernieresValeurs<5 * nombreBandes> derniersReglages;
 
-    void preparer (double t) noexcept { taux = t; effacer(); }
+    void preparer (double t) noexcept
+    {
+        taux = t;
+        cellules.effacer();
+        effacer();
+    }
 
     void effacer() noexcept
     {
@@ -86,6 +91,15 @@ struct Egaliseur
             etats[k] = e[k];
     }
 
+    // Silence in then passes no band and leaves every state as it is.
+    bool auRepos() const noexcept
+    {
+        for (int b = 0; b < nombreBandes; ++b)
+            if (actives[b] && (etats[b].s1 != 0.0 || etats[b].s2 != 0.0))
+                return false;
+        return true;
+    }
+
     // Sample after sample through up to four active bands: while one band
     // waits for its own state, the next sample can already enter the bands
     // before it.
@@ -96,8 +110,18 @@ struct Egaliseur
         for (int b = 0; b < nombreBandes; ++b)
             if (actives[b])
                 liste[nombre++] = b;
+
         if (nombre == 0)
-            return; // float to double and back is exact
+        {
+            // Float to double and back is exact.
+            for (int debut = 0; debut < n;)
+            {
+                const int m = cellules.longueur (n - debut);
+                cellules.avancer (m, false);
+                debut += m;
+            }
+            return;
+        }
 
         CoefficientsBiquad c[nombreBandes];
         Etat e[nombreBandes];
@@ -111,26 +135,59 @@ struct Egaliseur
         // states then stay in registers. The stretch passes between the two
         // groups in double, so each sample meets the same arithmetic.
         double y[tailleMax];
-        for (int debut = 0; debut < n; debut += tailleMax)
+        for (int debut = 0; debut < n;)
         {
-            const int m = std::min (tailleMax, n - debut);
-            for (int i = 0; i < m; ++i)
-                y[i] = x[debut + i];
-            for (int groupe = 0; groupe < nombre; groupe += 4)
+            const int m = cellules.longueur (n - debut);
+            const bool entreeNulle = toutNul (x + debut, m);
+
+            // Silence through silent bands gives silence.
+            if (! entreeNulle || ! nulles (e, nombre))
             {
-                switch (std::min (4, nombre - groupe))
+                for (int i = 0; i < m; ++i)
+                    y[i] = x[debut + i];
+                for (int groupe = 0; groupe < nombre; groupe += 4)
                 {
-                    case 4: bandes<4> (c + groupe, e + groupe, y, m); break;
-                    case 3: bandes<3> (c + groupe, e + groupe, y, m); break;
-                    case 2: bandes<2> (c + groupe, e + groupe, y, m); break;
-                    default: bandes<1> (c + groupe, e + groupe, y, m); break;
+                    switch (std::min (4, nombre - groupe))
+                    {
+                        case 4: bandes<4> (c + groupe, e + groupe, y, m); break;
+                        case 3: bandes<3> (c + groupe, e + groupe, y, m); break;
+                        case 2: bandes<2> (c + groupe, e + groupe, y, m); break;
+                        default: bandes<1> (c + groupe, e + groupe, y, m); break;
+                    }
                 }
+                for (int i = 0; i < m; ++i)
+                    x[debut + i] = (float) y[i];
             }
-            for (int i = 0; i < m; ++i)
-                x[debut + i] = (float) y[i];
+
+            if (cellules.avancer (m, entreeNulle))
+                eteindre (e, nombre);
+            debut += m;
         }
 
         for (int k = 0; k < nombre; ++k)
             etats[liste[k]] = e[k];
+    }
+
+private:
+    // The stretches run within cells of tailleMax samples.
+    Cellules<tailleMax> cellules;
+
+    static bool nulles (const Etat* e, int nombre) noexcept
+    {
+        for (int k = 0; k < nombre; ++k)
+            if (e[k].s1 != 0.0 || e[k].s2 != 0.0)
+                return false;
+        return true;
+    }
+
+    // After a cell of silence: the bands, when all are below seuilExtinction,
+    // so that a slow band does not ring on far below hearing.
+    static void eteindre (Etat* e, int nombre) noexcept
+    {
+        for (int k = 0; k < nombre; ++k)
+            if (! (std::abs (e[k].s1) < seuilExtinction && std::abs (e[k].s2) < seuilExtinction))
+                return;
+        for (int k = 0; k < nombre; ++k)
+            e[k] = {};
     }
 };

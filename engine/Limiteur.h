@@ -54,6 +54,7 @@ struct Limiteur
         delta = 0.0f;
         entreesNulles = longueur;
         minimaUnitaires = longueur + 1;
+        cellules.effacer();
     }
 
     void regler (bool actif, float limDrive, float limCeiling, float limRelease) noexcept
@@ -88,41 +89,62 @@ struct Limiteur
         return x;
     }
 
+    // Silence in then gives silence without the loop, and leaves the gain as it is.
+    bool auRepos() const noexcept
+    {
+        return entreesNulles >= longueur && minimaUnitaires >= longueur + 1
+            && pasGain (gain, (float) (somme / (double) (longueur + 1)), coefRelache) == gain && tailleFile == 1
+            && fileValeurs[(size_t) teteFile] == 1.0f && fileInstants[(size_t) teteFile] == compteur - 1;
+    }
+
     // A stretch of samples in place; with soloDelta each gives what was
     // removed. With a listen band, each output then passes it, in the same
     // loop, so that its chain overlaps the limiter's.
     void traiterBloc (float* x, int n, bool soloDelta, FiltreSvf* ecoute = nullptr) noexcept
     {
-        if (auRepos (x, n))
+        for (int fait = 0; fait < n;)
         {
-            avancerAuRepos (n);
-            std::fill_n (x, n, 0.0f);
-            if (ecoute != nullptr)
-                ecoute->traiterBloc (x, n);
-            return;
-        }
-
-        if (ecoute != nullptr)
-        {
-            if (soloDelta)
-                boucle<true, true> (x, n, ecoute);
-            else
-                boucle<false, true> (x, n, ecoute);
-        }
-        else
-        {
-            if (soloDelta)
-                boucle<true> (x, n);
-            else
-                boucle<false> (x, n);
+            const int m = cellules.longueur (n - fait);
+            const bool ecouteNulle = traiterPartie (x + fait, m, soloDelta, ecoute);
+            // After a cell of silence into the listen band, left below
+            // seuilExtinction, it is cleared: it would ring on for good.
+            if (cellules.avancer (m, ecoute != nullptr && ecouteNulle) && ecoute->eteint())
+                ecoute->effacer();
+            fait += m;
         }
     }
 
 private:
+    // The listen band's cells.
+    Cellules<64> cellules;
+
+    // Gives true when every value that entered the listen band was 0.
+    bool traiterPartie (float* x, int n, bool soloDelta, FiltreSvf* ecoute) noexcept
+    {
+        if (auRepos (x, n))
+        {
+            avancerAuRepos (n);
+            std::fill_n (x, n, 0.0f);
+            if (ecoute != nullptr && ! ecoute->nul())
+                ecoute->traiterBloc (x, n);
+            return true;
+        }
+
+        if (ecoute != nullptr)
+            return soloDelta ? boucle<true, true> (x, n, ecoute) : boucle<false, true> (x, n, ecoute);
+        return soloDelta ? boucle<true> (x, n) : boucle<false> (x, n);
+    }
+
+    // The gain's step toward its target: down at once, up with the release.
+    static float pasGain (float g, float cible, float relache) noexcept
+    {
+        return g > cible ? cible : (g - cible) * relache + cible;
+    }
+
     // The per-sample step over a stretch, its scalars held in locals: writes
     // to the lines cannot then make the compiler reload them.
     template <bool soloDelta, bool avecEcoute = false>
-    void boucle (float* x, int n, FiltreSvf* ecoute = nullptr) noexcept
+    bool boucle (float* x, int n, FiltreSvf* ecoute = nullptr) noexcept
     {
         FiltreSvf filtre = avecEcoute ? *ecoute : FiltreSvf {};
         float* const ligne = retard.data();
@@ -135,6 +157,7 @@ private:
         int64_t n0 = compteur, nulles = entreesNulles, unitaires = minimaUnitaires;
         double s = somme;
         float g = gain, ecart = delta, plusBas = gainMinimal;
+        bool nulle = true;
 
         // The queue's end, wrapped without a division.
         auto modulo = [capacite] (int32_t i) { return i >= capacite ? i - capacite : i; };
@@ -175,17 +198,14 @@ private:
             if (++pm > L)
                 pm = 0;
 
-            const float cible = (float) (s / (double) capacite);
-            if (g > cible)
-                g = cible;
-            else
-                g = (g - cible) * relache + cible;
+            g = pasGain (g, (float) (s / (double) capacite), relache);
             plusBas = std::min (plusBas, g);
 
             const float y = std::isnan (g * d) ? 0.0f : limiter (g * d, -haut, haut); // NaN: silence
             ecart = d - y;
             const float sortie = soloDelta ? ecart : y;
             x[i] = avecEcoute ? filtre.traiter (sortie) : sortie;
+            nulle = nulle && sortie == 0.0f;
         }
 
         if (avecEcoute)
@@ -205,25 +225,22 @@ private:
         gain = g;
         gainMinimal = plusBas;
         delta = ecart;
+        return nulle;
     }
 
     // Zeros in a row entering the delay line, and needed gains of 1 in a row
-    // entering the average: a full line of each, with a gain of 1, is the
-    // limiter at rest, where silence in gives silence out.
+    // entering the average: a full line of each, with a gain its step leaves
+    // as it is, is the limiter at rest, where silence in gives silence out.
+    // The release ends on such a gain a little under 1, where (g - 1) x r
+    // rounds back to g - 1: the loop would keep it there too.
     int64_t entreesNulles = 0;
     int64_t minimaUnitaires = 0;
 
-    bool auRepos (const float* x, int n) const noexcept
-    {
-        if (entreesNulles < longueur || minimaUnitaires < longueur + 1 || gain != 1.0f
-            || somme != (double) longueur + 1.0 || tailleFile != 1 || fileValeurs[(size_t) teteFile] != 1.0f
-            || fileInstants[(size_t) teteFile] != compteur - 1)
-            return false;
-        return toutNul (x, n);
-    }
+    bool auRepos (const float* x, int n) const noexcept { return auRepos() && toutNul (x, n); }
 
     // What n samples of silence do at rest: the positions move, the queue's
-    // one entry is renewed in place, and everything else stays as it is.
+    // one entry is renewed in place, the gain counts among the lowest, and
+    // everything else stays as it is.
     void avancerAuRepos (int n) noexcept
     {
         positionRetard = (int32_t) ((positionRetard + n) % longueur);
@@ -232,6 +249,7 @@ private:
         fileInstants[(size_t) teteFile] = compteur - 1;
         entreesNulles += n;
         minimaUnitaires += n;
+        gainMinimal = std::min (gainMinimal, gain);
         delta = 0.0f;
     }
 };

@@ -31,7 +31,12 @@ struct Multibande
     float coefRelache = 0.0f;
     DernieresValeurs<13> derniersReglages;
 
-    void preparer (double t) noexcept { taux = t; effacer(); }
+    void preparer (double t) noexcept
+    {
+        taux = t;
+        cellules.effacer();
+        effacer();
+    }
 
     void effacer() noexcept
     {
@@ -76,30 +81,61 @@ struct Multibande
         return x;
     }
 
+    // Silence in then takes the silent path and leaves every state as it is.
+    bool auRepos() const noexcept
+    {
+        return etatsNuls() && enveloppes[0] == 0.0f && enveloppes[1] == 0.0f && enveloppes[2] == 0.0f;
+    }
+
     void traiterBloc (float* x, int n) noexcept
     {
-        for (int debut = 0; debut < n; debut += morceau)
+        for (int debut = 0; debut < n;)
         {
-            const int m = std::min (morceau, n - debut);
+            const int m = cellules.longueur (n - debut);
+            const bool entreeNulle = toutNul (x + debut, m);
             float bandesSignal[3][morceau], env[3][morceau];
-            separer (x + debut, bandesSignal, env, m);
+            separer (x + debut, entreeNulle, bandesSignal, env, m);
             for (int b = 0; b < 3; ++b)
                 comprimer (b, bandesSignal[b], env[b], m);
             for (int i = 0; i < m; ++i)
                 x[debut + i] = bandesSignal[0][i] + bandesSignal[1][i] + bandesSignal[2][i];
+            if (cellules.avancer (m, entreeNulle))
+                eteindre();
+            debut += m;
         }
     }
 
 private:
     static constexpr int morceau = 64;
 
+    // The stretches run within cells of one morceau.
+    Cellules<morceau> cellules;
+
     bool etatsNuls() const noexcept
     {
         for (const auto* e : { &etatsBas[0], &etatsBas[1], &etatsReste[0], &etatsReste[1], &etatsMilieu[0],
                                &etatsMilieu[1], &etatsAigu[0], &etatsAigu[1], &etatPasseTout })
-            if (e->s1 != 0.0f || e->s2 != 0.0f)
+            if (! e->nul())
                 return false;
         return true;
+    }
+
+    // After a cell of silence: the filters, when all are below seuilExtinction
+    // (they would stop near 1e-36 and give that for good), and each follower
+    // below it, far under any threshold, where it changes nothing.
+    void eteindre() noexcept
+    {
+        for (auto& e : enveloppes)
+            if (faible (e))
+                e = 0.0f;
+
+        for (const auto* e : { &etatsBas[0], &etatsBas[1], &etatsReste[0], &etatsReste[1], &etatsMilieu[0],
+                               &etatsMilieu[1], &etatsAigu[0], &etatsAigu[1], &etatPasseTout })
+            if (! e->eteint())
+                return;
+        for (auto* e : { &etatsBas[0], &etatsBas[1], &etatsReste[0], &etatsReste[1], &etatsMilieu[0],
+                         &etatsMilieu[1], &etatsAigu[0], &etatsAigu[1], &etatPasseTout })
+            e->effacer();
     }
 
     // The Linkwitz-Riley split, with the filters that do not feed one another
@@ -107,9 +143,10 @@ private:
     // at each crossover take the same input from the same zeroed states, so
     // their states stay equal: one filter gives both outputs. The band
     // followers run in the lanes of the last step.
-    void separer (const float* x, float (&sortie)[3][morceau], float (&env)[3][morceau], int m) noexcept
+    void separer (const float* x, bool entreeNulle, float (&sortie)[3][morceau], float (&env)[3][morceau],
+                  int m) noexcept
     {
-        if (etatsNuls() && toutNul (x, m))
+        if (entreeNulle && etatsNuls())
         {
             // Silent filters stay silent.
             for (auto& s : sortie)

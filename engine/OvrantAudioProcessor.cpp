@@ -216,7 +216,17 @@ void OvrantAudioProcessor::sources (const Bloc& bloc, const Echantillon* ech, in
         t.clic[i] = voixClic.traiter();
     for (int i = 0; i < n; ++i)
         t.echant[i] = voixEchantillon.traiter (ech);
-    voixKick.traiterBloc (t.kick, t.enveloppeKick, t.phaseSub, n);
+    // The kick's phase runs on for the sub; while neither sounds it serves
+    // nothing, since the next note restarts both.
+    if (voixKick.audible || voixSub.actif)
+    {
+        voixKick.traiterBloc (t.kick, t.enveloppeKick, t.phaseSub, n);
+    }
+    else
+    {
+        std::fill_n (t.kick, n, 0.0f);
+        std::fill_n (t.enveloppeKick, n, 0.0f);
+    }
     voixSub.traiterBloc (t.sub, t.phaseSub, n);
 
     // A muted voice still runs and advances.

@@ -41,6 +41,8 @@ struct Rumble
         const size_t longueur = (size_t) (4 + (int64_t) (0.6 * t));
         for (auto& l : lignes)
             l.assign (longueur, 0.0f);
+        cellules.effacer();
+        entreeEnSilence = 0;
         vider();
     }
 
@@ -107,20 +109,55 @@ struct Rumble
         for (int fait = 0; fait < n;)
         {
             const int c = longueurMorceau (n - fait);
-            if (estVide() && toutNul (x + fait, c))
+            const bool entreeNulle = toutNul (x + fait, c);
+            if (entreeNulle && estVide())
                 avancerEnSilence (enveloppeKick + fait, mouille + fait, c);
             else
                 traiterMorceau (x + fait, enveloppeKick + fait, mouille + fait, c);
+            if (cellules.avancer (c, entreeNulle))
+                eteindre();
             fait += c;
         }
+    }
+
+    // Silence in then takes the silent path and leaves every state as it is.
+    bool auRepos() const noexcept
+    {
+        for (int j = 0; j < nombreLignes; ++j)
+            if ((retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j] != retards[j])
+                return false;
+        return estVide() && suiviKick == 0.0f;
     }
 
 private:
     static constexpr int morceau = 128;
 
+    // The level (-120 dB) where the loop's tail ends once its input is
+    // silent: the output is then some 130 dB under full scale.
+    static constexpr float seuilBoucle = 1.0e-6f;
+
+    // The stretches run within cells of one morceau.
+    Cellules<morceau> cellules;
+
+    // After a cell of silence: the filters of each line, when all four are
+    // below seuilExtinction (they would stop near 1e-37 and feed that back
+    // for good).
+    void eteindre() noexcept
+    {
+        for (int j = 0; j < nombreLignes; ++j)
+            if (etatsPasseBas[j].eteint() && etatsPasseHaut[j].eteint())
+            {
+                etatsPasseBas[j].effacer();
+                etatsPasseHaut[j].effacer();
+            }
+    }
+
     // Writes of zero in a row on every line; a full line's worth means that
     // the lines hold nothing but zeros.
     int64_t ecrituresNulles = 0;
+
+    // Input samples of 0 in a row.
+    int64_t entreeEnSilence = 0;
 
     // Positions written since the lines were emptied: from 0 up, since the
     // write position restarts at 0. Below a full line, the others read as 0.
@@ -130,7 +167,7 @@ private:
     // of them writes, so the stretch is shorter than the shortest delay.
     int longueurMorceau (int reste) const noexcept
     {
-        int c = std::min (reste, morceau);
+        int c = cellules.longueur (reste);
         for (int j = 0; j < nombreLignes; ++j)
             c = std::min (c, (int) std::min (retards[j], retardsCibles[j]) - 1);
         return std::max (c, 1);
@@ -166,12 +203,19 @@ private:
     void avancerEnSilence (const float* enveloppeKick, float* mouille, int c) noexcept
     {
         const int32_t longueur = (int32_t) lignes[0].size();
-        bool cales = true; // delays at their targets stay there
-        for (int j = 0; j < nombreLignes; ++j)
-            cales = cales && retards[j] == retardsCibles[j];
+        // Delays that a step leaves as they are stay there: at their targets,
+        // or where the glide's rounding stops them a fraction of a sample short.
+        bool cales = false;
         for (int i = 0; i < c && ! cales; ++i)
+        {
+            cales = true;
             for (int j = 0; j < nombreLignes; ++j)
-                retards[j] = (retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j];
+            {
+                const float r = (retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j];
+                cales = cales && r == retards[j];
+                retards[j] = r;
+            }
+        }
 
         if (suiviKick == 0.0f && std::all_of (enveloppeKick, enveloppeKick + c, [] (float k) { return k == 0.0f; }))
             std::fill_n (mouille, c, 0.0f);
@@ -187,6 +231,7 @@ private:
         }
         ecriture = (int32_t) ((ecriture + c) % longueur);
         ecrituresNulles += c;
+        entreeEnSilence += c;
         valides += c;
     }
 
@@ -313,12 +358,19 @@ private:
         float* l2 = lignes[2].data();
         Quatrei nonNuls {};
         int32_t p = ecriture;
+        int64_t silence = entreeEnSilence;
         for (int i = 0; i < c; ++i)
         {
             Quatre v;
             std::memcpy (&v, t + 4 * i, sizeof (v));
-            // tanh(0) is 0: silence stays exactly silent
-            v = (Quatre) ((Quatrei) (v / d4) & (sortiesH[i] != 0.0f));
+            // tanh(0) is 0: silence stays exactly silent. Once the input has
+            // been silent for a morceau, a value below seuilBoucle is written
+            // as 0, so that the dying loop empties instead of circulating
+            // values near 1e-37 for good.
+            silence = x[i] == 0.0f ? silence + 1 : 0;
+            const Quatre w = v / d4;
+            const Quatrei garder = silence >= morceau ? (w < -seuilBoucle) | (w > seuilBoucle) : Quatrei {} - 1;
+            v = (Quatre) ((Quatrei) w & (sortiesH[i] != 0.0f) & garder);
             nonNuls |= (v != 0.0f);
             l0[p] = v[0];
             l1[p] = v[1];
@@ -330,5 +382,6 @@ private:
 
         ecriture = position;
         ecrituresNulles = nul ? ecrituresNulles + c : 0;
+        entreeEnSilence = silence;
     }
 };
