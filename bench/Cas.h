@@ -1,8 +1,8 @@
 #pragma once
 
 // The engine's cases, shared by the benchmark and the render comparison: the
-// settings of each case, what changes before each block, and the rate and
-// block size it runs at.
+// settings of each case, what changes before each block, the rate and block
+// size it runs at, and what it renders before it is measured.
 #include "engine/OvrantAudioProcessor.h"
 
 #include <cmath>
@@ -37,6 +37,8 @@ struct Cas
     std::function<void (OvrantAudioProcessor&, int, juce::MidiBuffer&)> avantBloc = {};
     double taux = 48000.0;
     int bloc = 128;
+    // Seconds rendered before the measured part, from position 0.
+    double prelude = 0.0;
 };
 
 // distChar sweeping between 0.1 and 0.9 every two seconds, moved before every block.
@@ -63,6 +65,11 @@ inline const std::vector<Cas>& benchmark()
         { "defaut" },
         { "tout-et-sub", true, [] (OvrantAudioProcessor& p) { regler (p, "subOn", 1.0f); } },
         { "sans-notes", false },
+        // One note, its tail rendered first, then silence.
+        { "apres-une-note", false, {}, [] (OvrantAudioProcessor&, int position, juce::MidiBuffer& midi) {
+              if (position == 0)
+                  midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 0);
+          }, 48000.0, 128, 4.0 },
         { "dist-soft", true, [] (OvrantAudioProcessor& p) { regler (p, "distType", 0.0f); } },
         { "dist-tube", true, [] (OvrantAudioProcessor& p) { regler (p, "distType", 1.0f); } },
         { "dist-tape", true, [] (OvrantAudioProcessor& p) { regler (p, "distType", 2.0f); } },

@@ -1,9 +1,10 @@
 // Engine benchmark: renders 60 s of each case (48 kHz in 128-sample blocks
-// unless the case says otherwise), with a note every 125 ms, and reports the
-// real-time factor (audio seconds / wall seconds) and the worst block against
-// the block's budget: the worst in wall time, which a busy machine inflates
-// when it preempts the thread, the worst in the thread's own CPU time, and the
-// 99.9th percentile of both. After each case, a fixed arithmetic workload as
+// unless the case says otherwise), with a note every 125 ms unless the case
+// plays its own (after a prelude that it renders first, unmeasured), and
+// reports the real-time factor (audio seconds / wall seconds) and the worst
+// block against the block's budget: the worst in wall time, which a busy
+// machine inflates when it preempts the thread, the worst in the thread's own
+// CPU time, and the 99.9th percentile of both. After each case, a fixed arithmetic workload as
 // long as the case's median block, timed the same way as many times, shows
 // how much of that percentile the machine itself adds (interrupts, other
 // work, a virtual machine's exits).
@@ -86,7 +87,8 @@ void mesurer (const cas::Cas& c)
 
     juce::AudioBuffer<float> tampon (2, c.bloc);
     juce::MidiBuffer midi;
-    const int total = (int) (duree * c.taux);
+    const int debutMesure = (int) (c.prelude * c.taux) / c.bloc * c.bloc;
+    const int total = debutMesure + (int) (duree * c.taux);
     const int ecart = (int) (ecartNotes * c.taux);
     float crete = 0.0f;
     std::vector<double> murs, processeurs;
@@ -110,6 +112,8 @@ void mesurer (const cas::Cas& c)
         p.processBlock (tampon, midi);
         const double t = tempsProcesseur() - cpu;
         const double s = std::chrono::duration<double> (Horloge::now() - a).count();
+        if (position < debutMesure)
+            continue;
         mur += s;
         murs.push_back (s);
         processeurs.push_back (t);

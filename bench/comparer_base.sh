@@ -2,9 +2,9 @@
 # Builds the engine of another commit (by default the one before the engine was
 # made faster) in a folder outside the tree, with this tree's benchmark and
 # render programs, and compares:
-#   bench/comparer_base.sh [commit] [runs]
+#   bench/comparer_base.sh [commit] [runs] [threshold]
 # 1. the renders of every case and sweep: error energy against the other
-#    commit's render, each at most -100 dB;
+#    commit's render, each at most [threshold] dB (default -100);
 # 2. the benchmark, both builds run alternately, one right after the other,
 #    [runs] times each (default 5): the median real-time factor of each case
 #    and the median of the pair-by-pair ratios (this tree / the other commit).
@@ -13,6 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 base=${1:-c5881ca}
 runs=${2:-5}
+seuil=${3:--100}
 jobs=${OVRANT_JOBS:-3}
 work=${OVRANT_BASE_DIR:-/tmp/ovrant-base-$base}
 
@@ -28,7 +29,7 @@ rm -rf "$work/rendus-base" "$work/rendus"
 "$work/build/bench/rendus_moteur" render "$work/rendus-base"
 build/release/bench/rendus_moteur render "$work/rendus"
 ok=0
-build/release/bench/rendus_moteur compare "$work/rendus" "$work/rendus-base" || ok=$?
+build/release/bench/rendus_moteur compare "$work/rendus" "$work/rendus-base" "$seuil" || ok=$?
 
 echo "== benchmark: $runs alternate runs each"
 : >"$work/temps.txt"

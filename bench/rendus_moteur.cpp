@@ -1,18 +1,20 @@
 // Renders the engine's cases to raw float files, and compares two folders of
 // such renders: the check that a change to the engine keeps its sound.
 //   rendus_moteur render <folder>            every case, one <case>.f32 file each
-//   rendus_moteur compare <folder> <reference folder>
+//   rendus_moteur compare <folder> <reference folder> [threshold dB]
 // The comparison prints, for each case, the error energy relative to the
-// reference's energy in dB, and fails when one is above -100 dB.
+// reference's energy in dB, and fails when one is above the threshold
+// (by default -100 dB).
 #include "Cas.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace
 {
 constexpr double secondes = 4.0;
-constexpr double seuilDb = -100.0;
 
 using Reglages = std::vector<std::pair<const char*, float>>;
 
@@ -41,7 +43,15 @@ juce::File fichierEchantillon()
 
 std::vector<cas::Cas> construireRendus()
 {
-    std::vector<cas::Cas> liste = cas::benchmark();
+    // A case measured after a prelude times the silence after one note's
+    // tail, whose end is cut at -120 dB on purpose: not a sound to keep.
+    std::vector<cas::Cas> liste;
+    for (const auto& c : cas::benchmark())
+        if (c.prelude == 0.0)
+            liste.push_back (c);
+    const cas::Cas pire = *std::find_if (liste.begin(), liste.end(), [] (const cas::Cas& c) {
+        return std::string (c.nom) == "pire";
+    });
 
     // Each curve at each place, driven hard with the follower moving it.
     const char* courbes[5] = { "soft", "tube", "tape", "hard", "fold" };
@@ -121,7 +131,7 @@ std::vector<cas::Cas> construireRendus()
     for (double taux : { 44100.0, 96000.0, 192000.0 })
     {
         noms.push_back ("pire-" + std::to_string ((int) taux));
-        auto c = liste[9];
+        auto c = pire;
         c.nom = noms.back().c_str();
         c.taux = taux;
         liste.push_back (c);
@@ -129,7 +139,7 @@ std::vector<cas::Cas> construireRendus()
     for (int bloc : { 1, 7, 33, 1000, 4096 })
     {
         noms.push_back ("bloc-" + std::to_string (bloc));
-        auto c = liste[9];
+        auto c = pire;
         c.nom = noms.back().c_str();
         c.bloc = bloc;
         c.avantBloc = cas::toutesNotesCoupees (c.taux, bloc);
@@ -214,6 +224,14 @@ int main (int argc, char** argv)
     if (action == "compare" && argc > 3)
     {
         const auto reference = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
+        const juce::String texteSeuil = argc > 4 ? argv[4] : "-100";
+        if (texteSeuil.isEmpty() || ! texteSeuil.containsOnly ("+-.0123456789eE"))
+        {
+            std::fprintf (stderr, "rendus_moteur: the threshold is a number of dB, such as -140\n");
+            return 2;
+        }
+        const double seuilDb = texteSeuil.getDoubleValue();
+        const auto au = "   ABOVE " + juce::String (seuilDb, 1) + " dB";
         bool bon = true;
         std::printf ("%-20s %14s %12s\n", "case", "error (dB)", "max |diff|");
         for (const auto& c : lesRendus())
@@ -237,11 +255,11 @@ int main (int argc, char** argv)
             // A silent reference takes the error against full scale.
             const double db = erreur == 0.0 ? -INFINITY : 10.0 * std::log10 (erreur / (energie > 0.0 ? energie : (double) a.size()));
             bon = bon && ! (db > seuilDb);
-            std::printf ("%-20s %14.1f %12.3g%s\n", c.nom, db, ecart, db > seuilDb ? "   ABOVE -100 dB" : "");
+            std::printf ("%-20s %14.1f %12.3g%s\n", c.nom, db, ecart, db > seuilDb ? au.toRawUTF8() : "");
         }
         return bon ? 0 : 1;
     }
 
-    std::fprintf (stderr, "usage: rendus_moteur render <folder> | compare <folder> <reference folder>\n");
+    std::fprintf (stderr, "usage: rendus_moteur render <folder> | compare <folder> <reference folder> [threshold dB]\n");
     return 2;
 }
