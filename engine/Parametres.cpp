@@ -90,8 +90,8 @@ private:
     const juce::String unite;
 };
 
-// A framework range whose conversions read a value that is not a number as
-// the default, whose normalised position is given.
+// The range r, except that its conversions read a value that is not a number
+// as the default, given by its normalised position.
 juce::NormalisableRange<float> plageSansNan (const juce::NormalisableRange<float>& r, float defautNormalise)
 {
     const float defaut = r.convertFrom0to1 (defautNormalise);
