@@ -14,12 +14,6 @@ namespace
         return juce::jlimit (0, maximum, lireReglage (cle, "0").getIntValue());
     }
 
-    // Moves whenever the sample or the whole state is replaced.
-    juce::uint64 versionEchantillon (const OvrantAudioProcessor& p)
-    {
-        return ((juce::uint64) p.generationEchantillon.load() << 32) | p.generationEtat.load();
-    }
-
     // The cells of the selected band: each one's canvas id and the first
     // band's parameter it shows, the EQ's in the panel's order.
     struct CaseDeBande
@@ -173,7 +167,6 @@ OvrantPanneau::OvrantPanneau (OvrantAudioProcessor& p, metal::LookAndFeel& lf)
     ajouter ("mainMenu", &boutonMenu, -1);
 
     actualiserNomFichier();
-    suiviEchantillon.startTimer (100);
 
     setSize (922, 430);
     placerParDefaut();
@@ -186,16 +179,8 @@ OvrantPanneau::~OvrantPanneau()
     setLookAndFeel (nullptr);
 }
 
-void OvrantPanneau::SuiviEchantillon::timerCallback()
-{
-    if (versionEchantillon (panneau.processeur) != panneau.echantillonVu)
-        panneau.actualiserNomFichier();
-}
-
 void OvrantPanneau::actualiserNomFichier()
 {
-    // Counted before the name is read: a change in between shows at the next tick.
-    echantillonVu = versionEchantillon (processeur);
     const auto nom = processeur.nomEchantillon();
     nomFichier.setText (nom.isNotEmpty() ? nom : "drop a file here", juce::dontSendNotification);
 }

@@ -145,19 +145,6 @@ public:
     std::unique_ptr<juce::FileChooser> selecteur;
     std::shared_ptr<ReglageFin> reglageFin;
 
-    // The file-name label follows the processor's sample whoever changed it
-    // (a host restores its state on any thread): the sample and state counters
-    // are polled here and the label refreshed when either moved.
-    struct SuiviEchantillon : juce::Timer
-    {
-        explicit SuiviEchantillon (OvrantPanneau& p) : panneau (p) {}
-        void timerCallback() override;
-        OvrantPanneau& panneau;
-    };
-
-    SuiviEchantillon suiviEchantillon { *this };
-    juce::uint64 echantillonVu = 0;
-
 private:
     void reactionEcoute();
     void reactionAide();

@@ -337,7 +337,9 @@ void BarrePresets::timerCallback()
 
     // A state replaced by the host or by a sound preset, or a snapshot changed
     // from outside.
-    if (lirePropriete (proprieteRef()).toString() != texteReference || etat != etatVu)
+    const bool etatRemplace = etat != etatVu;
+
+    if (lirePropriete (proprieteRef()).toString() != texteReference || etatRemplace)
     {
         etatVu = etat;
         relireReference();
@@ -363,6 +365,11 @@ void BarrePresets::timerCallback()
 
     if (boutonNom.getButtonText() != texte)
         boutonNom.setButtonText (texte);
+
+    // The panel follows a state that another thread or bar replaced (its
+    // sample name among others), as after a load of its own.
+    if (etatRemplace && onChange)
+        onChange();
 }
 
 //==============================================================================
@@ -381,8 +388,9 @@ juce::String BarrePresets::essayerCharger (const juce::File& f)
     if (! banque.appliquer (*x))
         return compteurEtat() != etatAvant ? juce::String() : entreGuillemets (nom) + " is not a preset of this kind.";
 
-    poserCourant (nom, f);
+    // This bar's own replacement: the tick does not take it for another's.
     etatVu = compteurEtat();
+    poserCourant (nom, f);
     prendreReference();
     timerCallback();
 

@@ -46,7 +46,8 @@ public:
     BarrePresets (OvrantAudioProcessor&, Banque);
     ~BarrePresets() override;
 
-    // Called after a successful load and after Init.
+    // Called after a successful load and after Init, and at the tick that
+    // finds the state replaced from elsewhere (a host's restore).
     std::function<void()> onChange;
 
     // Points the bar at the bank's folder under a new root.

@@ -299,8 +299,8 @@ void BarrePresets::supprimer()
 void BarrePresets::remettreInit()
 {
     banque.initialiser();
-    poserCourant ("Init", {});
     etatVu = compteurEtat();
+    poserCourant ("Init", {});
     prendreReference();
     timerCallback();
 
