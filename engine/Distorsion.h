@@ -136,15 +136,20 @@ private:
     // The Tape table matches caractereTable.
     bool tapeAJour = false;
 
+    // The Tape curve's own filters, const with the unit.
+    template <typename D>
+    static auto filtresTape (D& d) noexcept -> std::array<decltype (&d.preAccent), 4>
+    {
+        return { &d.preAccent, &d.postAccent, &d.bosseGrave, &d.passeBasBande };
+    }
+
     // Silence through silent states gives silence; only the follower moves.
     bool enSilence() const noexcept
     {
         if (entreePrecedente != 0.0f || ! etatTon.nul() || ! etatContinu.nul())
             return false;
-        if (courbe == courbeTape)
-            for (const auto* f : { &preAccent, &postAccent, &bosseGrave, &passeBasBande })
-                if (! f->nul())
-                    return false;
+        if (courbe == courbeTape && ! tousNuls (filtresTape (*this)))
+            return false;
         return tables[courbe].former (0.0f, 0.0f) == 0.0f;
     }
 
@@ -160,10 +165,9 @@ private:
             return;
         if (courbe == courbeTape)
         {
-            for (const auto* f : { &preAccent, &postAccent, &bosseGrave, &passeBasBande })
-                if (! f->eteint())
-                    return;
-            for (auto* f : { &preAccent, &postAccent, &bosseGrave, &passeBasBande })
+            if (! tousEteints (filtresTape (*this)))
+                return;
+            for (auto* f : filtresTape (*this))
                 f->effacer();
         }
         entreePrecedente = 0.0f;

@@ -11,6 +11,8 @@ struct Egaliseur
     struct Etat
     {
         double s1 = 0.0, s2 = 0.0;
+        bool nul() const noexcept { return s1 == 0.0 && s2 == 0.0; }
+        bool eteint() const noexcept { return faible (s1) && faible (s2); }
     };
 
     double taux = 48000.0;
@@ -95,7 +97,7 @@ struct Egaliseur
     bool auRepos() const noexcept
     {
         for (int b = 0; b < nombreBandes; ++b)
-            if (actives[b] && (etats[b].s1 != 0.0 || etats[b].s2 != 0.0))
+            if (actives[b] && ! etats[b].nul())
                 return false;
         return true;
     }
@@ -174,20 +176,14 @@ private:
 
     static bool nulles (const Etat* e, int nombre) noexcept
     {
-        for (int k = 0; k < nombre; ++k)
-            if (e[k].s1 != 0.0 || e[k].s2 != 0.0)
-                return false;
-        return true;
+        return std::all_of (e, e + nombre, [] (const Etat& x) { return x.nul(); });
     }
 
     // After a cell of silence: the bands, when all are below seuilExtinction,
     // so that a slow band does not ring on far below hearing.
     static void eteindre (Etat* e, int nombre) noexcept
     {
-        for (int k = 0; k < nombre; ++k)
-            if (! (std::abs (e[k].s1) < seuilExtinction && std::abs (e[k].s2) < seuilExtinction))
-                return;
-        for (int k = 0; k < nombre; ++k)
-            e[k] = {};
+        if (std::all_of (e, e + nombre, [] (const Etat& x) { return x.eteint(); }))
+            std::fill (e, e + nombre, Etat {});
     }
 };

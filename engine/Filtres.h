@@ -3,9 +3,11 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 // Signal primitives shared by the voices, the effects chain and the EQ graph.
 // Plain values and free functions: nothing allocates, everything is safe on the
@@ -32,7 +34,25 @@ inline bool toutNul (const float* x, int n) noexcept
 // stop short of 0 (a product that would be subnormal leaves them unchanged).
 constexpr float seuilExtinction = 1.0e-9f;
 
-inline bool faible (float v) noexcept { return std::abs (v) < seuilExtinction; }
+template <typename T>
+bool faible (T v) noexcept
+{
+    return std::abs (v) < (T) seuilExtinction;
+}
+
+// A group of filter states, given as pointers: all at 0, or all below
+// seuilExtinction.
+template <typename Etats>
+bool tousNuls (const Etats& etats) noexcept
+{
+    return std::all_of (std::begin (etats), std::end (etats), [] (const auto* e) { return e->nul(); });
+}
+
+template <typename Etats>
+bool tousEteints (const Etats& etats) noexcept
+{
+    return std::all_of (std::begin (etats), std::end (etats), [] (const auto* e) { return e->eteint(); });
+}
 
 // Cells of N samples in a stage's own time: at the end of a cell whose every
 // input was 0, the stage clears what it holds below seuilExtinction. The

@@ -40,14 +40,8 @@ struct Multibande
 
     void effacer() noexcept
     {
-        for (int i = 0; i < 2; ++i)
-        {
-            etatsBas[i].effacer();
-            etatsReste[i].effacer();
-            etatsMilieu[i].effacer();
-            etatsAigu[i].effacer();
-        }
-        etatPasseTout.effacer();
+        for (auto* e : etatsDe (*this))
+            e->effacer();
         for (int b = 0; b < 3; ++b)
             enveloppes[b] = reductions[b] = 0.0f;
     }
@@ -111,14 +105,15 @@ private:
     // The stretches run within cells of one morceau.
     Cellules<morceau> cellules;
 
-    bool etatsNuls() const noexcept
+    // Every state of the split, const with the compressor.
+    template <typename M>
+    static auto etatsDe (M& m) noexcept -> std::array<decltype (&m.etatPasseTout), 9>
     {
-        for (const auto* e : { &etatsBas[0], &etatsBas[1], &etatsReste[0], &etatsReste[1], &etatsMilieu[0],
-                               &etatsMilieu[1], &etatsAigu[0], &etatsAigu[1], &etatPasseTout })
-            if (! e->nul())
-                return false;
-        return true;
+        return { &m.etatsBas[0], &m.etatsBas[1], &m.etatsReste[0], &m.etatsReste[1], &m.etatsMilieu[0],
+                 &m.etatsMilieu[1], &m.etatsAigu[0], &m.etatsAigu[1], &m.etatPasseTout };
     }
+
+    bool etatsNuls() const noexcept { return tousNuls (etatsDe (*this)); }
 
     // After a cell of silence: the filters, when all are below seuilExtinction
     // (they would stop near 1e-36 and give that for good), and each follower
@@ -129,13 +124,9 @@ private:
             if (faible (e))
                 e = 0.0f;
 
-        for (const auto* e : { &etatsBas[0], &etatsBas[1], &etatsReste[0], &etatsReste[1], &etatsMilieu[0],
-                               &etatsMilieu[1], &etatsAigu[0], &etatsAigu[1], &etatPasseTout })
-            if (! e->eteint())
-                return;
-        for (auto* e : { &etatsBas[0], &etatsBas[1], &etatsReste[0], &etatsReste[1], &etatsMilieu[0],
-                         &etatsMilieu[1], &etatsAigu[0], &etatsAigu[1], &etatPasseTout })
-            e->effacer();
+        if (tousEteints (etatsDe (*this)))
+            for (auto* e : etatsDe (*this))
+                e->effacer();
     }
 
     // The Linkwitz-Riley split, with the filters that do not feed one another
