@@ -396,7 +396,9 @@ namespace
         OvrantAudioProcessor source;
         regler (source, "kickEnd", 120.0f);
         if (echantillon != juce::File())
+        {
             EXPECT_TRUE (source.chargerEchantillon (echantillon));
+        }
         source.parametres.state.setProperty ("presetName", "Du projet", nullptr);
         juce::MemoryBlock m;
         source.getStateInformation (m);
