@@ -27,7 +27,7 @@ juce::String nomLegal (const juce::String& tape)
     return nom.containsOnly (". ") ? juce::String() : nom;
 }
 
-bool nomTient (const juce::String& tape)
+bool nomTient (const juce::String& tape, const juce::String& extension)
 {
-    return (nomLegal (tape) + ".xml").getNumBytesAsUTF8() <= 255;
+    return (nomLegal (tape) + extension).getNumBytesAsUTF8() <= 255;
 }

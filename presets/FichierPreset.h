@@ -22,7 +22,7 @@ bool ecrirePreset (const juce::XmlElement&, const juce::File& f);
 // no preset of its own (nothing left, or only dots and spaces).
 juce::String nomLegal (const juce::String& tape);
 
-// True when the preset file of a typed name, its legal form followed by
-// ".xml", has a name of at most 255 bytes in UTF-8, the most a file system
-// takes; a folder of that name then fits too.
-bool nomTient (const juce::String& tape);
+// True when the file of a typed name, its legal form followed by the
+// extension (a preset's ".xml", or none for a folder), has a name of at most
+// 255 bytes in UTF-8, the most a file system takes.
+bool nomTient (const juce::String& tape, const juce::String& extension = ".xml");

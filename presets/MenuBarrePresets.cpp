@@ -321,7 +321,7 @@ void BarrePresets::nouveauDossier()
         }
 
         // A folder's name has no ".xml" to make room for.
-        if (legal.getNumBytesAsUTF8() > 255)
+        if (! nomTient (nom, {}))
         {
             afficherMessage ("New Folder", tropLong (nom));
             return;
