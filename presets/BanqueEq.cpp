@@ -99,8 +99,8 @@ juce::StringArray idsEq()
 Banque banqueEq (OvrantAudioProcessor& p)
 {
     Banque b;
-    b.dossier = dossierBanques().getChildFile ("EqPresets");
     b.dossierSelonReglages = [] { return dossierBanques().getChildFile ("EqPresets"); };
+    b.dossier = b.dossierSelonReglages();
     b.sousDossierUsine = "Basic";
     b.proprieteNom = "eqPresetName";
     b.proprieteFichier = "eqPresetFile";

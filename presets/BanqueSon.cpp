@@ -88,8 +88,8 @@ namespace
 Banque banqueSon (OvrantAudioProcessor& p)
 {
     Banque b;
-    b.dossier = dossierBanques().getChildFile ("Presets");
     b.dossierSelonReglages = [] { return dossierBanques().getChildFile ("Presets"); };
+    b.dossier = b.dossierSelonReglages();
     b.sousDossierUsine = "Factory";
     b.proprieteNom = "presetName";
     b.proprieteFichier = "presetFile";
