@@ -4,10 +4,10 @@
 // reports the real-time factor (audio seconds / wall seconds) and the worst
 // block against the block's budget: the worst in wall time, which a busy
 // machine inflates when it preempts the thread, the worst in the thread's own
-// CPU time, and the 99.9th percentile of both. After each case, a fixed arithmetic workload as
-// long as the case's median block, timed the same way as many times, shows
-// how much of that percentile the machine itself adds (interrupts, other
-// work, a virtual machine's exits).
+// CPU time, and the 99.9th percentile of both. After each case, a fixed
+// arithmetic workload as long as the case's median block, timed the same way
+// as many times, shows how much of that percentile the machine itself adds
+// (interrupts, other work, a virtual machine's exits).
 //   bench_moteur [case ...]      (no argument: every case)
 #include "Cas.h"
 
