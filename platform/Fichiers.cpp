@@ -76,29 +76,47 @@ namespace plateforme
 
             existe = true;
             mode = s.st_mode;
+            errno = S_ISDIR (s.st_mode) ? EISDIR : S_ISREG (s.st_mode) ? 0 : EINVAL;
             return S_ISREG (s.st_mode);
         }
     }
 
     bool remplacerFichier (const juce::File& f, const void* donnees, size_t taille,
-                           const std::function<int (int)>& synchroniser)
+                           const std::function<int (int)>& synchroniser, int* erreur)
     {
-        const auto synchro = [&synchroniser] (int fd) { return synchroniser ? synchroniser (fd) : ::fsync (fd); };
+        // The errno of the step that failed; a step that fails without one
+        // (a test's synchroniser) counts as an input/output error.
+        const auto echec = [erreur] (int code) {
+            if (erreur != nullptr)
+                *erreur = code != 0 ? code : EIO;
+
+            return false;
+        };
+
+        const auto synchro = [&synchroniser] (int fd) {
+            errno = 0;
+            return synchroniser ? synchroniser (fd) : ::fsync (fd);
+        };
 
         if (f.getFullPathName().isEmpty())
-            return false;
+            return echec (ENOENT);
 
         juce::File cible;
         mode_t mode = 0;
         bool existe = false;
 
+        errno = 0;
+
         if (! cibleOrdinaire (f, cible, mode, existe))
-            return false;
+            return echec (errno);
 
         // Root may write anything: a file without any write bit counts as
         // read-only for everyone.
-        if (existe && ((mode & 0222) == 0 || ::access (cible.getFullPathName().toRawUTF8(), W_OK) != 0))
-            return false;
+        if (existe && (mode & 0222) == 0)
+            return echec (EACCES);
+
+        if (existe && ::access (cible.getFullPathName().toRawUTF8(), W_OK) != 0)
+            return echec (errno);
 
         // A short name, so that any name the file system takes can be saved.
         const auto dossier = cible.getParentDirectory();
@@ -111,34 +129,47 @@ namespace plateforme
             fd = ::open (temporaire.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
             if (fd < 0 && errno != EEXIST)
-                return false;
+                return echec (errno);
         }
 
         if (fd < 0)
-            return false;
+            return echec (EEXIST);
 
-        bool ok = (! existe || ::fchmod (fd, mode & 07777) == 0)
-                  && toutEcrire (fd, static_cast<const char*> (donnees), taille)
-                  && synchro (fd) == 0;
-        ok = ::close (fd) == 0 && ok;
-        ok = ok && std::rename (temporaire.getFullPathName().toRawUTF8(), cible.getFullPathName().toRawUTF8()) == 0;
+        int code = 0;
+        const auto etape = [&code] (bool reussie) {
+            if (! reussie && code == 0)
+                code = errno != 0 ? errno : EIO;
+
+            return reussie;
+        };
+
+        errno = 0;
+        bool ok = etape (! existe || ::fchmod (fd, mode & 07777) == 0)
+                  && etape (toutEcrire (fd, static_cast<const char*> (donnees), taille))
+                  && etape (synchro (fd) == 0);
+        errno = 0;
+        ok = etape (::close (fd) == 0) && ok;
+        errno = 0;
+        ok = ok && etape (std::rename (temporaire.getFullPathName().toRawUTF8(), cible.getFullPathName().toRawUTF8()) == 0);
 
         if (! ok)
         {
             ::unlink (temporaire.getFullPathName().toRawUTF8());
-            return false;
+            return echec (code);
         }
 
-        // The rename itself reaches the disk only with its folder.
+        // The rename itself reaches the disk only with its folder: the file is
+        // in place, but a save that may not survive a power cut is a failure.
         const int fdDossier = ::open (dossier.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
-        if (fdDossier >= 0)
-        {
-            synchro (fdDossier);
-            ::close (fdDossier);
-        }
+        if (fdDossier < 0)
+            return echec (errno);
 
-        return true;
+        const bool synchronise = synchro (fdDossier) == 0;
+        const int codeSynchro = errno;
+        ::close (fdDossier);
+
+        return synchronise || echec (codeSynchro);
     }
 
     bool renommerSansEcraser (const juce::File& source, const juce::File& cible)

@@ -33,10 +33,12 @@ namespace plateforme
     // the file it leads to is replaced and the link stays; a replaced file keeps
     // its permissions. Fails, touching nothing, when f is anything but a regular
     // file or nothing (a folder, pipe, device, a link to one or to nothing),
-    // when it is read-only, or when a step fails. synchroniser stands for fsync
-    // (tests watch it).
+    // when it is read-only, or when a step fails, the folder's sync included.
+    // synchroniser stands for fsync (tests watch it). On failure *erreur, when
+    // given, holds the errno of the step that failed (texteErreur names it).
     bool remplacerFichier (const juce::File& f, const void* donnees, size_t taille,
-                           const std::function<int (int fd)>& synchroniser = {});
+                           const std::function<int (int fd)>& synchroniser = {},
+                           int* erreur = nullptr);
 
     // A folder in which only the user running the process can write: the
     // ".cache" of the home folder that the system records for the user (made

@@ -4,7 +4,10 @@
 
 #include "commun/CheminsSpeciaux.h"
 #include "commun/DossierTemporaire.h"
+#include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +122,40 @@ TEST (RemplacerFichier, LeFichierPuisSonDossierSontSynchronises)
     EXPECT_FALSE (remplacer (f, "newer", [] (int) { return -1; }));
     EXPECT_EQ (f.loadFileAsString(), "new");
     EXPECT_EQ (noms (temp.dossier()), juce::StringArray ({ "Kick.xml" }));
+}
+
+TEST (RemplacerFichier, UnEchecDonneSaCauseEtCeluiDuDossierCompte)
+{
+    const DossierTemporaire temp;
+    const auto f = temp / "Kick.xml";
+    ASSERT_TRUE (f.replaceWithText ("old"));
+
+    const auto ecrire = [&] (const juce::String& texte, const std::function<int (int)>& synchroniser) {
+        int erreur = 0;
+        const bool fait = plateforme::remplacerFichier (f, texte.toRawUTF8(), texte.getNumBytesAsUTF8(), synchroniser, &erreur);
+        return std::make_pair (fait, erreur);
+    };
+
+    // The file's sync fails as on a full disk: its errno is the cause.
+    const auto plein = ecrire ("new", [] (int) { errno = ENOSPC; return -1; });
+    EXPECT_FALSE (plein.first);
+    EXPECT_EQ (plein.second, ENOSPC);
+    EXPECT_EQ (plateforme::texteErreur (plein.second), "no space is left on the disk");
+    EXPECT_EQ (f.loadFileAsString(), "old");
+
+    // Only the folder's sync fails: the file is in place, but not durably.
+    int appels = 0;
+    const auto dossier = ecrire ("new", [&] (int fd) { return ++appels == 2 ? -1 : ::fsync (fd); });
+    EXPECT_FALSE (dossier.first) << "a folder that could not be synced is a failed save";
+    EXPECT_EQ (dossier.second, EIO);
+
+    // A read-only file, and something that is not a file.
+    ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0444), 0);
+    EXPECT_EQ (ecrire ("newer", {}).second, EACCES);
+    EXPECT_EQ (plateforme::texteErreur (EACCES), "permission is denied");
+    int erreur = 0;
+    EXPECT_FALSE (plateforme::remplacerFichier (temp.dossier(), "x", 1, {}, &erreur));
+    EXPECT_EQ (erreur, EISDIR);
 }
 
 TEST (RemplacerFichier, UnNomDe255OctetsSEcrit)
