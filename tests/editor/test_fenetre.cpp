@@ -86,7 +86,7 @@ TEST_F (Fenetre, LEchelleSEcritAvecTroisDecimalesALaFermeture)
     EXPECT_EQ (ouvrirEditeur()->getWidth(), 553);
 }
 
-TEST_F (Fenetre, UnFichierDeDispositionNAgranditPasLaFenetreAuDelaDesLimites)
+TEST_F (Fenetre, UnFichierDeDispositionGardeChaqueControleDansLaFenetreEtSesLimites)
 {
     struct { const char* nom; const char* controles; R trigger, theme; int w, h; } cas[] = {
         { "au bout des nombres", R"("trigger":{"x":16384,"y":16384,"w":16384,"h":16384})",
@@ -97,6 +97,10 @@ TEST_F (Fenetre, UnFichierDeDispositionNAgranditPasLaFenetreAuDelaDesLimites)
           { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
         // The old theme list's place is checked like the rest of the file.
         { "ancien choix de fond trop loin", R"("backgroundSelect":{"x":16000,"y":4,"w":120,"h":30})",
+          { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
+        { "hors du panneau", R"("trigger":{"x":-16000,"y":-16000,"w":60,"h":30})",
+          { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
+        { "ancien choix de fond a gauche", R"("backgroundSelect":{"x":-5,"y":4,"w":120,"h":30})",
           { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
     };
 
