@@ -34,7 +34,8 @@ public:
 
     // One parameter: a title over a knob with its value box, a list box or a
     // toggle. In two-axis mode a knob is a flat bar named inside, reset by a
-    // double-click and typed into after a triple-click.
+    // double-click and typed into after a triple-click, from the value it had
+    // before.
     struct Case : juce::Component
     {
         Case();
@@ -71,6 +72,7 @@ public:
         bool deuxAxes = false;
         bool glissementEnCours = false;
         double valeurDefaut = 0.0;
+        double valeurAvantDefaut = 0.0;    // the bar's value before a double-click's reset
         std::unique_ptr<juce::TextEditor> saisie;
         ClicAilleurs clicAilleurs { *this };
 
