@@ -5,6 +5,7 @@
 
 #include "editor/Canevas.h"
 #include "editor/FenetreAide.h"
+#include "engine/Echantillon.h"
 #include "look/Controles.h"
 #include "look/GrapheEq.h"
 #include "look/GrapheMultibande.h"
@@ -97,6 +98,18 @@ public:
     void choisirBandeEq (int bande);
     void choisirBandeMultibande (int bande);
     void choisirEchantillon();
+
+    // Loads a chosen or dropped file as the sample; on failure the sample
+    // stays and a box names the file and the reason. Whether it loaded.
+    bool chargerFichierEchantillon (const juce::File& fichier);
+    static juce::String texteEchecEchantillon (const juce::File& fichier, EchecEchantillon echec);
+
+    // Where "Load..." opens: the loaded sample's folder, else the data folder.
+    juce::File dossierEchantillons();
+
+    // Shows a failure's box; empty means the framework's asynchronous alert.
+    // Tests put their own function here.
+    std::function<void (const juce::MessageBoxOptions&)> montrerBoite;
 
     // The extensions of the sample files that the chooser offers and that a
     // drop on the editor may bring.

@@ -1,6 +1,9 @@
 // The editor in a window: mouse and keys through the window's peer.
 #include "EditeurEcran.h"
 
+#include "commun/DossierTemporaire.h"
+#include "commun/OutilsMoteur.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -384,4 +387,41 @@ TEST_F (Ecran, LaFenetreDAideNeMontreQueLaBulleDuBoutonHorsDuModeAide)
     EXPECT_FALSE (aide.actif);
     EXPECT_FALSE (aide.isVisible());
     EXPECT_EQ (lireReglage ("hintMode", {}), "off");
+}
+
+TEST_F (Ecran, UnEchantillonQuiNeSeChargePasMontreSaBoiteEtLoadSOuvreDansSonDossier)
+{
+    DossierTemporaire dossier;
+    const auto kits = dossier.dossier().getChildFile ("kits");
+    ASSERT_TRUE (kits.createDirectory().wasOk());
+    const auto bon = kits.getChildFile ("kick.wav");
+    ASSERT_TRUE (outils::ecrireWav (bon, 44100.0, { std::vector<float> (100, 0.25f) }));
+    ASSERT_TRUE (processeur.chargerEchantillon (bon));
+    panneau().actualiserNomFichier();
+    const auto casse = dossier / "broken.wav";
+    ASSERT_TRUE (casse.replaceWithText ("RIFF and no more"));
+
+    // The drop of a file that holds no audio: the framework's own alert (its
+    // text is the one the headless tests read).
+    editeur->filesDropped ({ casse.getFullPathName() }, 10, 10);
+    juce::AlertWindow* boite = nullptr;
+    ASSERT_TRUE (ecran::pomperJusqua ([&] { return (boite = ecran::ouvert<juce::AlertWindow>()) != nullptr; }));
+    EXPECT_EQ (boite->getName(), "Load Sample");
+    EXPECT_EQ (panneau().nomFichier.getText(), "kick.wav");
+    boite->exitModalState (0);
+    ASSERT_TRUE (ecran::pomperJusqua ([] { return ecran::modales() == 0; }));
+
+    // Without the desktop's own dialog, the framework's browser opens where
+    // the sample lies.
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a desktop file dialog would open";
+
+    cliquer (centre ("charger"));
+    juce::FileBrowserComponent* navigateur = nullptr;
+    ASSERT_TRUE (ecran::pomperJusqua ([&] { return (navigateur = ecran::ouvert<juce::FileBrowserComponent>()) != nullptr; }));
+    EXPECT_EQ (navigateur->getRoot(), kits);
+    juce::ModalComponentManager::getInstance()->getModalComponent (0)->exitModalState (0);
+    ASSERT_TRUE (ecran::pomperJusqua ([] { return ecran::modales() == 0; }));
+    EXPECT_EQ (panneau().nomFichier.getText(), "kick.wav");
+    processeur.viderEchantillon();
 }
