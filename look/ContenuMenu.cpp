@@ -251,6 +251,35 @@ juce::Font PanneauMenu::policeTitre()
     return juce::Font (13.0f, juce::Font::bold);
 }
 
+juce::String PanneauMenu::titreRaccourci (int largeur) const
+{
+    const auto& titre = contenu.titre;
+    const auto police = policeTitre();
+
+    if (police.getStringWidthFloat (titre) <= (float) largeur)
+        return titre;
+
+    const auto forme = [&titre] (int gardes)
+    {
+        return titre.substring (0, (gardes + 1) / 2) + "..." + titre.substring (titre.length() - gardes / 2);
+    };
+
+    // The most characters kept that fit, by halves.
+    int bas = 0, haut = titre.length() - 1;
+
+    while (bas < haut)
+    {
+        const int milieu = (bas + haut + 1) / 2;
+
+        if (police.getStringWidthFloat (forme (milieu)) <= (float) largeur)
+            bas = milieu;
+        else
+            haut = milieu - 1;
+    }
+
+    return forme (bas);
+}
+
 int PanneauMenu::largeurColonne (const juce::StringArray& liste, int minimum)
 {
     const juce::Font police (17.0f);
@@ -348,7 +377,8 @@ void PanneauMenu::paint (juce::Graphics& g)
     g.setColour (metal::argentSombre);
 
     if (avecTitre)
-        g.drawText (contenu.titre, juce::Rectangle<int> (10, 4, W - 20, 18), juce::Justification::centredLeft, true);
+        g.drawText (titreRaccourci (W - 20), juce::Rectangle<int> (10, 4, W - 20, 18), juce::Justification::centredLeft,
+                    true);
 
     const int yEnTete = avecTitre ? 30 : 4;
 

@@ -1,4 +1,5 @@
 #include "look/Polices.h"
+#include "look/FaceComposee.h"
 #include "look/LookAndFeel.h"
 #include "look/Partage.h"
 #include "look/Peintres.h"
@@ -13,10 +14,13 @@ namespace metal
     PoliceParDefaut::PoliceParDefaut()
     {
        #if OVRANT_AVEC_POLICES
-        polices[0] = juce::Typeface::createSystemTypefaceFor (RessourcesOvrant::ChakraPetchSemiBold_ttf,
-                                                              (size_t) RessourcesOvrant::ChakraPetchSemiBold_ttfSize);
-        polices[1] = juce::Typeface::createSystemTypefaceFor (RessourcesOvrant::ChakraPetchBold_ttf,
-                                                              (size_t) RessourcesOvrant::ChakraPetchBold_ttfSize);
+        // What the embedded faces lack is drawn with installed faces, found
+        // once for both.
+        auto repli = std::make_shared<FacesDeRepli>();
+        polices[0] = new FaceComposee (RessourcesOvrant::ChakraPetchSemiBold_ttf,
+                                       (size_t) RessourcesOvrant::ChakraPetchSemiBold_ttfSize, false, repli);
+        polices[1] = new FaceComposee (RessourcesOvrant::ChakraPetchBold_ttf,
+                                       (size_t) RessourcesOvrant::ChakraPetchBold_ttfSize, true, repli);
        #endif
 
         juce::LookAndFeel::setDefaultLookAndFeel (this);
