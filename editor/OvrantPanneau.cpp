@@ -4,6 +4,7 @@
 #include "editor/MenuPrincipal.h"
 #include "engine/OvrantAudioProcessor.h"
 #include "look/LookAndFeel.h"
+#include "look/Polices.h"
 #include "look/Theme.h"
 #include "presets/Dossiers.h"
 #include "presets/Reglages.h"
@@ -244,7 +245,12 @@ juce::String OvrantPanneau::texteEchecEchantillon (const juce::File& fichier, Ec
     const auto raison = echec == EchecEchantillon::vide       ? "it holds no audio"
                         : echec == EchecEchantillon::pasAudio ? "it is not an audio file"
                                                               : "it cannot be read";
-    return "\"" + fichier.getFileName() + "\" was not loaded: " + raison + ".";
+
+    // A long name is shortened so that the box, which never breaks a word,
+    // holds it on any screen.
+    const auto police = juce::LookAndFeel::getDefaultLookAndFeel().getAlertWindowMessageFont();
+    const auto nom = metal::raccourcirAuMilieu (fichier.getFileName(), police, 400.0f);
+    return "\"" + nom + "\" was not loaded: " + raison + ".";
 }
 
 bool OvrantPanneau::chargerFichierEchantillon (const juce::File& fichier)

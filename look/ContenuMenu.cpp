@@ -1,4 +1,5 @@
 #include "look/ContenuMenu.h"
+#include "look/Polices.h"
 #include "look/Popups.h"
 #include "look/Theme.h"
 
@@ -253,31 +254,7 @@ juce::Font PanneauMenu::policeTitre()
 
 juce::String PanneauMenu::titreRaccourci (int largeur) const
 {
-    const auto& titre = contenu.titre;
-    const auto police = policeTitre();
-
-    if (police.getStringWidthFloat (titre) <= (float) largeur)
-        return titre;
-
-    const auto forme = [&titre] (int gardes)
-    {
-        return titre.substring (0, (gardes + 1) / 2) + "..." + titre.substring (titre.length() - gardes / 2);
-    };
-
-    // The most characters kept that fit, by halves.
-    int bas = 0, haut = titre.length() - 1;
-
-    while (bas < haut)
-    {
-        const int milieu = (bas + haut + 1) / 2;
-
-        if (police.getStringWidthFloat (forme (milieu)) <= (float) largeur)
-            bas = milieu;
-        else
-            haut = milieu - 1;
-    }
-
-    return forme (bas);
+    return metal::raccourcirAuMilieu (contenu.titre, policeTitre(), (float) largeur);
 }
 
 int PanneauMenu::largeurColonne (const juce::StringArray& liste, int minimum)

@@ -116,4 +116,30 @@ namespace metal
     {
         return juce::Font (12.5f, juce::Font::bold);
     }
+
+    juce::String raccourcirAuMilieu (const juce::String& texte, const juce::Font& police, float largeur)
+    {
+        if (police.getStringWidthFloat (texte) <= largeur)
+            return texte;
+
+        const auto forme = [&texte] (int gardes)
+        {
+            return texte.substring (0, (gardes + 1) / 2) + "..." + texte.substring (texte.length() - gardes / 2);
+        };
+
+        // The most characters kept that fit, by halves.
+        int bas = 0, haut = texte.length() - 1;
+
+        while (bas < haut)
+        {
+            const int milieu = (bas + haut + 1) / 2;
+
+            if (police.getStringWidthFloat (forme (milieu)) <= largeur)
+                bas = milieu;
+            else
+                haut = milieu - 1;
+        }
+
+        return forme (bas);
+    }
 }

@@ -136,7 +136,9 @@ TEST_F (AvecPanneau, LesTextesAffichesSeRelisentEtLesAutresGardentLaValeur)
         EXPECT_NEAR (valeur ("kickStart"), (float) c.attendue, 0.01f) << c.texte;
 
         if (c.attendue == valeurAvant)
+        {
             EXPECT_EQ (compteur.valeurs, avant) << c.texte;
+        }
     }
 
     // What a box shows reads back as the same value.

@@ -254,6 +254,21 @@ TEST_F (Fenetre, UnFichierQuiNeSeChargePasLeDitParLeDepotCommeParLeSelecteur)
         EXPECT_EQ (panneau.nomFichier.getText(), "drop a file here");
     }
 
+    // A long name is shortened in the box's own font, keeping both its ends:
+    // the box never breaks a word, and would cut it.
+    const auto nomLong = dossier / (juce::String::repeatedString ("very_long_sample_name_", 9) + "end.wav");
+    ASSERT_TRUE (nomLong.replaceWithText ("not audio"));
+    boites.clear();
+    editeur->filesDropped ({ nomLong.getFullPathName() }, 10, 10);
+    ASSERT_EQ (boites.size(), 1u);
+    const auto message = boites[0].getMessage();
+    const auto cite = message.upToLastOccurrenceOf ("\"", true, false);
+    EXPECT_TRUE (cite.startsWith ("\"very_long_sample_name_")) << message;
+    EXPECT_TRUE (cite.endsWith ("end.wav\"")) << message;
+    EXPECT_TRUE (cite.contains ("...")) << message;
+    EXPECT_LE (juce::LookAndFeel::getDefaultLookAndFeel().getAlertWindowMessageFont().getStringWidthFloat (cite), 420.0f);
+    EXPECT_TRUE (message.endsWith ("\" was not loaded: it is not an audio file.")) << message;
+
     // A cancelled chooser says nothing.
     boites.clear();
     panneau.boutonCharger.onClick();

@@ -123,7 +123,9 @@ TEST (Parametres, TexteDesValeurs)
         auto* f = dynamic_cast<juce::RangedAudioParameter*> (r);
 
         if (f != nullptr && f->getLabel() == "Hz" && f->getNormalisableRange().getRange().contains (1000.0f))
+        {
             EXPECT_EQ (f->getText (f->convertTo0to1 (1000.0f), 100), juce::String ("1.00 kHz")) << f->paramID;
+        }
     }
 }
 
