@@ -351,4 +351,12 @@ TEST_F (Fixture, UnFichierSansAudioNeRemplacePasLEchantillon)
     EXPECT_FALSE (p.chargerEchantillon (f));
     EXPECT_EQ (p.nomEchantillon(), "");
     EXPECT_EQ (p.cheminEchantillon(), "");
+
+    // A state or a preset that names it keeps the path for the next save,
+    // and names no sample.
+    auto arbre = p.etatComplet();
+    arbre.setProperty ("sample", f.getFullPathName(), nullptr);
+    ASSERT_TRUE (p.appliquerEtat (arbre));
+    EXPECT_EQ (p.nomEchantillon(), "");
+    EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), f.getFullPathName());
 }
