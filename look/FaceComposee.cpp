@@ -197,16 +197,8 @@ namespace metal
         bool ascii[128] {};
     };
 
-    namespace
-    {
-        juce::Typeface::Ptr faceEmbarquee (const void* donnees, size_t taille)
-        {
-            return juce::Typeface::createSystemTypefaceFor (donnees, taille);
-        }
-    }
-
     FaceComposee::FaceComposee (const void* donnees, size_t taille, bool g, std::shared_ptr<FacesDeRepli> r)
-        : juce::Typeface ({}, {}), principale (faceEmbarquee (donnees, taille)), repli (std::move (r)),
+        : juce::Typeface ({}, {}), principale (juce::Typeface::createSystemTypefaceFor (donnees, taille)), repli (std::move (r)),
           interne (std::make_unique<Interne>()), gras (g)
     {
         if (principale != nullptr)
