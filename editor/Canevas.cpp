@@ -130,8 +130,12 @@ juce::Point<juce::int64> Canevas::tailleContenu() const
     return { std::max<juce::int64> (u.droite() + 10, 200), std::max<juce::int64> (u.bas() + 10, 150) };
 }
 
-bool Canevas::tailleAdmise() const
+bool Canevas::dispositionAdmise() const
 {
+    for (auto& e : elements)
+        if (e.composant->getX() < 0 || e.composant->getY() < 0)
+            return false;
+
     const auto t = tailleContenu();
     return t.x <= largeurMaximale && t.y <= hauteurMaximale;
 }
@@ -329,8 +333,9 @@ bool Canevas::placer (const juce::var& controles)
         places.ajouter (u);
     }
 
-    // Too large a panel is refused as a whole, like a file that does not parse.
-    if (! tailleAdmise())
+    // A control out of reach, or too large a panel, refuses the file as a
+    // whole, like one that does not parse.
+    if (! dispositionAdmise())
     {
         reposer (avant);
         return false;

@@ -48,16 +48,19 @@ public:
     // framework's window image counts its bytes in an int.
     static constexpr int largeurMaximale = 4 * 922, hauteurMaximale = 4 * 430;
 
-    // Whether the size ajuster would give is within those limits.
-    bool tailleAdmise() const;
+    // Whether every control lies within the panel on the left and the top (x
+    // and y at 0 or more), and the size ajuster would give is within those
+    // limits.
+    bool dispositionAdmise() const;
 
     // Every control's bounds, in registration order, and putting them back.
     std::vector<juce::Rectangle<int>> bornesElements() const;
     void reposer (const std::vector<juce::Rectangle<int>>& bornes);
 
     // Applies a layout file; false, changing nothing, when there is no such
-    // regular file, it holds no usable "controls" object or it would make the
-    // canvas larger than the limits above.
+    // regular file, it holds no usable "controls" object, or it would put a
+    // control left of or above the panel or make the canvas larger than the
+    // limits above.
     bool charger (const juce::File& fichier);
 
     // The same for the file's "controls" member, already read.

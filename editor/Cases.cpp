@@ -105,11 +105,20 @@ void OvrantPanneau::Case::mouseDown (const juce::MouseEvent& e)
 
     const int clics = e.getNumberOfClicks();
 
-    if (clics >= 2)
-        curseur->setValue (valeurDefaut, juce::sendNotificationSync);
+    if (clics <= 2)
+        valeurAvantDefaut = curseur->getValue();
 
+    // The third click takes back the second's reset: the field opens on the
+    // value the bar had, which Escape and text without a number then keep.
     if (clics == 3)
+    {
+        curseur->setValue (valeurAvantDefaut, juce::sendNotificationSync);
         ouvrirSaisie();
+    }
+    else if (clics >= 2)
+    {
+        curseur->setValue (valeurDefaut, juce::sendNotificationSync);
+    }
 }
 
 void OvrantPanneau::Case::mouseUp (const juce::MouseEvent& e)

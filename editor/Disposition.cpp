@@ -184,7 +184,8 @@ void OvrantPanneau::appliquerLayout()
             boutonTheme.setBounds (x, y, 80, h);
     }
 
-    if (! tailleAdmise())
+    // The fix-ups may move a control out of reach too.
+    if (! dispositionAdmise())
         reposer (integrees);
 
     ajuster();

@@ -18,14 +18,6 @@ namespace
     {
         return { panneau.getWidth(), panneau.getHeight() };
     }
-
-    void lancer (juce::FileChooser& selecteur, int drapeaux, std::function<void (const juce::File&)> fin)
-    {
-        if (auto& lanceur = lanceurSelecteur())
-            lanceur (selecteur, drapeaux, std::move (fin));
-        else
-            selecteur.launchAsync (drapeaux, [fin = std::move (fin)] (const juce::FileChooser& s) { fin (s.getResult()); });
-    }
 }
 
 juce::Point<int> tailleFenetre (juce::Point<int> panneau, int i)
@@ -86,6 +78,14 @@ LanceurSelecteur& lanceurSelecteur()
     return lanceur;
 }
 
+void lancerSelecteur (juce::FileChooser& selecteur, int drapeaux, std::function<void (const juce::File&)> fin)
+{
+    if (auto& lanceur = lanceurSelecteur())
+        lanceur (selecteur, drapeaux, std::move (fin));
+    else
+        selecteur.launchAsync (drapeaux, [fin = std::move (fin)] (const juce::FileChooser& s) { fin (s.getResult()); });
+}
+
 ContenuMenu menuPrincipal (juce::Component& panneau, std::unique_ptr<juce::FileChooser>& selecteur,
                                 std::function<void (const juce::File&)> changerDossier)
 {
@@ -117,7 +117,7 @@ ContenuMenu menuPrincipal (juce::Component& panneau, std::unique_ptr<juce::FileC
 
         *place = std::make_unique<juce::FileChooser> ("The folder of the banks",
                                                       dossierBanques().getParentDirectory(), juce::String(), true);
-        lancer (**place, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+        lancerSelecteur (**place, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                 [vivant, changerDossier] (const juce::File& dossier)
                 {
                     if (vivant != nullptr && dossier.isDirectory())

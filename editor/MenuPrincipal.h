@@ -37,6 +37,9 @@ using LanceurSelecteur = std::function<void (juce::FileChooser&, int drapeaux,
                                              std::function<void (const juce::File&)>)>;
 LanceurSelecteur& lanceurSelecteur();
 
+// Launches the chooser through the function above, or the framework's dialog.
+void lancerSelecteur (juce::FileChooser& selecteur, int drapeaux, std::function<void (const juce::File&)> fin);
+
 // The menu of a panel, built at the moment of the click. "Choose..." puts its
 // chooser in selecteur (the panel's one chooser); it and "Use Default" hand the
 // wanted folder to changerDossier, and nothing runs once the panel is gone.

@@ -70,6 +70,6 @@ bool OvrantAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray
 
 void OvrantAudioProcessorEditor::filesDropped (const juce::StringArray& fichiers, int, int)
 {
-    if (! fichiers.isEmpty() && processeur.chargerEchantillon (juce::File (fichiers[0])))
-        panneauPrincipal.actualiserNomFichier();
+    if (! fichiers.isEmpty())
+        panneauPrincipal.chargerFichierEchantillon (juce::File (fichiers[0]));
 }

@@ -4,7 +4,9 @@
 #include "editor/MenuPrincipal.h"
 #include "engine/OvrantAudioProcessor.h"
 #include "look/LookAndFeel.h"
+#include "look/Polices.h"
 #include "look/Theme.h"
+#include "presets/Dossiers.h"
 #include "presets/Reglages.h"
 
 namespace
@@ -217,21 +219,62 @@ void OvrantPanneau::choisirBandeMultibande (int bande)
         lierCase (*sectionMb->cases[i], P::texte (P::bandeMb (bande, casesMb[i].premiere)));
 }
 
+juce::File OvrantPanneau::dossierEchantillons()
+{
+    const auto dossier = juce::File (processeur.cheminEchantillon()).getParentDirectory();
+    return processeur.cheminEchantillon().isNotEmpty() && dossier.isDirectory() ? dossier : dossierDonnees();
+}
+
 void OvrantPanneau::choisirEchantillon()
 {
-    selecteur = std::make_unique<juce::FileChooser> ("Load a transient sample", juce::File(),
+    selecteur = std::make_unique<juce::FileChooser> ("Load a transient sample", dossierEchantillons(),
                                                      "*." + juce::String (extensionsEchantillon).replace (";", ";*."),
                                                      true);
 
-    selecteur->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                            [panneau = juce::Component::SafePointer<OvrantPanneau> (this)] (const juce::FileChooser& fc)
-                            {
-                                const auto fichier = fc.getResult();
+    // A cancelled chooser gives no file.
+    lancerSelecteur (*selecteur, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                     [panneau = juce::Component::SafePointer<OvrantPanneau> (this)] (const juce::File& fichier)
+                     {
+                         if (panneau != nullptr && fichier != juce::File())
+                             panneau->chargerFichierEchantillon (fichier);
+                     });
+}
 
-                                if (panneau != nullptr && fichier.existsAsFile()
-                                    && panneau->processeur.chargerEchantillon (fichier))
-                                    panneau->actualiserNomFichier();
-                            });
+juce::String OvrantPanneau::texteEchecEchantillon (const juce::File& fichier, EchecEchantillon echec)
+{
+    const auto raison = echec == EchecEchantillon::vide       ? "it holds no audio"
+                        : echec == EchecEchantillon::pasAudio ? "it is not an audio file"
+                                                              : "it cannot be read";
+
+    // A long name is shortened so that the box, which never breaks a word,
+    // holds it on any screen.
+    const auto police = juce::LookAndFeel::getDefaultLookAndFeel().getAlertWindowMessageFont();
+    const auto nom = metal::raccourcirAuMilieu (fichier.getFileName(), police, 400.0f);
+    return "\"" + nom + "\" was not loaded: " + raison + ".";
+}
+
+bool OvrantPanneau::chargerFichierEchantillon (const juce::File& fichier)
+{
+    auto echec = EchecEchantillon::aucun;
+    const bool charge = processeur.chargerEchantillon (fichier, &echec);
+    actualiserNomFichier();
+
+    if (! charge)
+    {
+        const auto options = juce::MessageBoxOptions()
+                                 .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                 .withTitle ("Load Sample")
+                                 .withMessage (texteEchecEchantillon (fichier, echec))
+                                 .withButton ("OK")
+                                 .withAssociatedComponent (this);
+
+        if (montrerBoite)
+            montrerBoite (options);
+        else
+            juce::AlertWindow::showAsync (options, nullptr);
+    }
+
+    return charge;
 }
 
 void OvrantPanneau::reactionEcoute()

@@ -5,6 +5,7 @@
 
 #include "editor/Canevas.h"
 #include "editor/FenetreAide.h"
+#include "engine/Echantillon.h"
 #include "look/Controles.h"
 #include "look/GrapheEq.h"
 #include "look/GrapheMultibande.h"
@@ -34,7 +35,8 @@ public:
 
     // One parameter: a title over a knob with its value box, a list box or a
     // toggle. In two-axis mode a knob is a flat bar named inside, reset by a
-    // double-click and typed into after a triple-click.
+    // double-click and typed into after a triple-click, from the value it had
+    // before.
     struct Case : juce::Component
     {
         Case();
@@ -71,6 +73,7 @@ public:
         bool deuxAxes = false;
         bool glissementEnCours = false;
         double valeurDefaut = 0.0;
+        double valeurAvantDefaut = 0.0;    // the bar's value before a double-click's reset
         std::unique_ptr<juce::TextEditor> saisie;
         ClicAilleurs clicAilleurs { *this };
 
@@ -95,6 +98,18 @@ public:
     void choisirBandeEq (int bande);
     void choisirBandeMultibande (int bande);
     void choisirEchantillon();
+
+    // Loads a chosen or dropped file as the sample; on failure the sample
+    // stays and a box names the file and the reason. Whether it loaded.
+    bool chargerFichierEchantillon (const juce::File& fichier);
+    static juce::String texteEchecEchantillon (const juce::File& fichier, EchecEchantillon echec);
+
+    // Where "Load..." opens: the loaded sample's folder, else the data folder.
+    juce::File dossierEchantillons();
+
+    // Shows a failure's box; empty means the framework's asynchronous alert.
+    // Tests put their own function here.
+    std::function<void (const juce::MessageBoxOptions&)> montrerBoite;
 
     // The extensions of the sample files that the chooser offers and that a
     // drop on the editor may bring.

@@ -15,10 +15,21 @@ struct Echantillon
     juce::String chemin;
 };
 
+// Why a file did not become the sample.
+enum class EchecEchantillon
+{
+    aucun,
+    illisible,    // no regular file, or it cannot be opened or read to its end
+    pasAudio,     // no reader takes it
+    vide          // it holds no audio
+};
+
 // Reads a file as a sample: at most 4 s, channels averaged, non-finite
-// samples as 0. Null when the path does not lead to a regular file, when no
-// reader accepts the file or when reading fails.
-std::unique_ptr<Echantillon> lireEchantillon (juce::AudioFormatManager& formats, const juce::File& fichier);
+// samples as 0. Null, with the reason in echec when given, when the path does
+// not lead to a regular file that opens, when no reader accepts the file,
+// when it holds no frame or when reading fails.
+std::unique_ptr<Echantillon> lireEchantillon (juce::AudioFormatManager& formats, const juce::File& fichier,
+                                              EchecEchantillon* echec = nullptr);
 
 // For the tests: when set, runs on the reading thread as each read begins.
 extern std::atomic<void (*) (const juce::File&)> avantLectureEchantillon;

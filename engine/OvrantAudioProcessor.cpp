@@ -469,9 +469,9 @@ std::unique_ptr<Echantillon> OvrantAudioProcessor::publierEchantillon (std::uniq
     return nouveau;
 }
 
-bool OvrantAudioProcessor::chargerEchantillon (const juce::File& fichier)
+bool OvrantAudioProcessor::chargerEchantillon (const juce::File& fichier, EchecEchantillon* echec)
 {
-    auto nouveau = lireEchantillon (gestionFormats, fichier);
+    auto nouveau = lireEchantillon (gestionFormats, fichier, echec);
     if (nouveau == nullptr)
         return false;
 
@@ -485,16 +485,16 @@ void OvrantAudioProcessor::viderEchantillon()
     publierEchantillon (nullptr, {}).reset();
 }
 
+juce::String OvrantAudioProcessor::cheminEchantillon()
+{
+    // A reference-count copy: nothing allocates under the lock.
+    const juce::ScopedLock cheminVerrouille (verrouChemin);
+    return cheminCharge ? cheminEtat : juce::String();
+}
+
 juce::String OvrantAudioProcessor::nomEchantillon()
 {
-    juce::String chemin;
-    {
-        // A reference-count copy: nothing allocates under the lock.
-        const juce::ScopedLock cheminVerrouille (verrouChemin);
-        if (cheminCharge)
-            chemin = cheminEtat;
-    }
-
+    const auto chemin = cheminEchantillon();
     const int separateur = std::max (chemin.lastIndexOfChar ('/'), chemin.lastIndexOfChar ('\\'));
     return chemin.substring (separateur + 1);
 }

@@ -59,10 +59,13 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     // The loaded sample. The name is that of the loaded file, empty while none
-    // is loaded (also while a restored path names a missing file).
-    bool chargerEchantillon (const juce::File& fichier);
+    // is loaded (also while a restored path names a missing file), the path
+    // its full path. A failed load keeps the sample and gives its reason in
+    // echec when given.
+    bool chargerEchantillon (const juce::File& fichier, EchecEchantillon* echec = nullptr);
     void viderEchantillon();
     juce::String nomEchantillon();
+    juce::String cheminEchantillon();
 
     // The saved state. appliquerEtat reads the sample the state names before
     // it takes any lock, then applies the parameters and the sample together.

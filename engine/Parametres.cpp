@@ -13,7 +13,9 @@ using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
 juce::String texteParametre (float v, const juce::String& unite)
 {
-    if (unite == "Hz" && v >= 1000.0f)
+    // From the value that would read "1000 Hz": a range's rounding leaves
+    // 1 kHz just below 1000.
+    if (unite == "Hz" && v >= 999.5f)
         return juce::String (v / 1000.0f, v < 9995.0f ? 2 : 1) + " kHz";
 
     const float a = std::abs (v);

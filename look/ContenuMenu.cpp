@@ -1,4 +1,5 @@
 #include "look/ContenuMenu.h"
+#include "look/Polices.h"
 #include "look/Popups.h"
 #include "look/Theme.h"
 
@@ -251,6 +252,11 @@ juce::Font PanneauMenu::policeTitre()
     return juce::Font (13.0f, juce::Font::bold);
 }
 
+juce::String PanneauMenu::titreRaccourci (int largeur) const
+{
+    return metal::raccourcirAuMilieu (contenu.titre, policeTitre(), (float) largeur);
+}
+
 int PanneauMenu::largeurColonne (const juce::StringArray& liste, int minimum)
 {
     const juce::Font police (17.0f);
@@ -348,7 +354,8 @@ void PanneauMenu::paint (juce::Graphics& g)
     g.setColour (metal::argentSombre);
 
     if (avecTitre)
-        g.drawText (contenu.titre, juce::Rectangle<int> (10, 4, W - 20, 18), juce::Justification::centredLeft, true);
+        g.drawText (titreRaccourci (W - 20), juce::Rectangle<int> (10, 4, W - 20, 18), juce::Justification::centredLeft,
+                    true);
 
     const int yEnTete = avecTitre ? 30 : 4;
 

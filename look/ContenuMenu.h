@@ -71,6 +71,10 @@ public:
     void choisirDossier (int entree);
 
     static juce::Font policeTitre();
+
+    // The title as it fits that width: whole, or kept to its start and its
+    // end around "..." (a bank path keeps its last folders).
+    juce::String titreRaccourci (int largeur) const;
     static int largeurColonne (const juce::StringArray& liste, int minimum);
     int largeurBoutons() const;
     void placerNoms();

@@ -37,6 +37,8 @@ namespace metal
         lf.setColour (juce::Slider::textBoxHighlightColourId, a.withAlpha ((juce::uint8) 0x66));
         lf.setColour (juce::PopupMenu::highlightedBackgroundColourId, a.withAlpha ((juce::uint8) 0x73));
         lf.setColour (juce::TooltipWindow::outlineColourId, a.withAlpha ((juce::uint8) 0x99));
+        // The popups opened from the panel scroll with the panel's look.
+        lf.setColour (juce::ScrollBar::thumbColourId, a.withAlpha ((juce::uint8) 0x80));
     }
 
     LookAndFeel::LookAndFeel()

@@ -1,4 +1,5 @@
 #include "look/Polices.h"
+#include "look/FaceComposee.h"
 #include "look/LookAndFeel.h"
 #include "look/Partage.h"
 #include "look/Peintres.h"
@@ -13,10 +14,13 @@ namespace metal
     PoliceParDefaut::PoliceParDefaut()
     {
        #if OVRANT_AVEC_POLICES
-        polices[0] = juce::Typeface::createSystemTypefaceFor (RessourcesOvrant::ChakraPetchSemiBold_ttf,
-                                                              (size_t) RessourcesOvrant::ChakraPetchSemiBold_ttfSize);
-        polices[1] = juce::Typeface::createSystemTypefaceFor (RessourcesOvrant::ChakraPetchBold_ttf,
-                                                              (size_t) RessourcesOvrant::ChakraPetchBold_ttfSize);
+        // What the embedded faces lack is drawn with installed faces, found
+        // once for both.
+        auto repli = std::make_shared<FacesDeRepli>();
+        polices[0] = new FaceComposee (RessourcesOvrant::ChakraPetchSemiBold_ttf,
+                                       (size_t) RessourcesOvrant::ChakraPetchSemiBold_ttfSize, false, repli);
+        polices[1] = new FaceComposee (RessourcesOvrant::ChakraPetchBold_ttf,
+                                       (size_t) RessourcesOvrant::ChakraPetchBold_ttfSize, true, repli);
        #endif
 
         juce::LookAndFeel::setDefaultLookAndFeel (this);
@@ -111,5 +115,31 @@ namespace metal
     juce::Font policeGras()
     {
         return juce::Font (12.5f, juce::Font::bold);
+    }
+
+    juce::String raccourcirAuMilieu (const juce::String& texte, const juce::Font& police, float largeur)
+    {
+        if (police.getStringWidthFloat (texte) <= largeur)
+            return texte;
+
+        const auto forme = [&texte] (int gardes)
+        {
+            return texte.substring (0, (gardes + 1) / 2) + "..." + texte.substring (texte.length() - gardes / 2);
+        };
+
+        // The most characters kept that fit, by halves.
+        int bas = 0, haut = texte.length() - 1;
+
+        while (bas < haut)
+        {
+            const int milieu = (bas + haut + 1) / 2;
+
+            if (police.getStringWidthFloat (forme (milieu)) <= largeur)
+                bas = milieu;
+            else
+                haut = milieu - 1;
+        }
+
+        return forme (bas);
     }
 }

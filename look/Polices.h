@@ -46,4 +46,8 @@ namespace metal
 
     // Bold, 12.5: value bars, two-axis combo boxes, value entry.
     juce::Font policeGras();
+
+    // The text as it fits that width in that font: whole, or kept to its
+    // start and its end around "...".
+    juce::String raccourcirAuMilieu (const juce::String& texte, const juce::Font& police, float largeur);
 }

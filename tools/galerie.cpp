@@ -247,18 +247,25 @@ namespace
         auto police = metal::policePartagee();
         metal::LookAndFeel apparence;
 
+        // Names in scripts that the embedded faces lack, and more of them than
+        // the list shows at once, so that it scrolls.
+        const auto utf8 = [] (const char* texte) { return juce::String::fromUTF8 (texte); };
         ContenuMenu presets;
-        presets.noms = { "Init", "808 Long", "Deep Sub", "Punchy", "Tight", "Boom 2", "Boom 10", "Distorted" };
-        presets.groupes = { "", "Factory", "Factory", "Factory", "Factory", "Kicks", "Kicks", "Kicks/Dirty" };
+        presets.noms = { "Init", "808 Long", "Deep Sub", "Punchy", "Tight", "Boom 2", "Boom 10", "Distorted",
+                         utf8 ("日本のキック"), utf8 ("Бочка 808"), utf8 ("Κρουστά"), "Clicky", "Round", "Sub Drop" };
+        presets.groupes = { "", "Factory", "Factory", "Factory", "Factory", "Kicks", "Kicks", "Kicks/Dirty",
+                            utf8 ("日本"), "Kicks", "Kicks", "Kicks", "Kicks", "Kicks" };
         presets.dossiers = { "Empty" };
-        presets.choisi = 2;
-        presets.marques = { 4 };
+        presets.choisi = 0;
+        presets.marques = { 4, 8 };
         for (auto* texte : { "Save", "Save As...", "Reload", "Rename...", "Delete", "Init" })
             presets.boutons.push_back ({ texte, metal::argent, {}, juce::String (texte) != "Reload" });
         presets.surNouveauDossier = presets.surSupprimerDossier = presets.surMontrerDossier = [] (const juce::String&) {};
 
         ContenuMenu principal;
-        principal.titre = "Ovrant 0.1.5.1   -   Banks: /home/user/Documents/Ovrant";
+        // A bank path too long for the menu, shortened in its middle.
+        principal.titre = "Ovrant 0.1.5.1   -   Banks: /home/user/Documents/Music production/Sample libraries"
+                          + utf8 ("/Drum machines and kicks of every kind/Kick banks of 2024/Picked by hand/日本のバンク");
         principal.enTeteNoms = "WINDOW SIZE";
         principal.enTeteBoutons = "BANK FOLDER  -  HELP";
         principal.libelleTous = {};
@@ -310,6 +317,7 @@ namespace
             {
                 auto* vue = lignes[i];
                 metal::teinteCourante = teintes[i / 3];
+                metal::appliquerAccent (apparence);
                 metal::fondCourant = (i * 7) % metal::nombreFonds;
                 juce::Graphics::ScopedSaveState etat (g);
                 g.setOrigin (vue->getPosition());

@@ -2,7 +2,7 @@
 
 // The parameter table as a host must see it, in layout order. The default
 // text is the one shown at the default position: 1000 Hz comes back from its
-// normalised position as 999.99994 Hz, which shows as "1000 Hz".
+// normalised position as 999.99994 Hz, which still shows as "1.00 kHz".
 
 struct LigneParametre
 {
@@ -98,7 +98,7 @@ inline const LigneParametre tableParametres[] = {
     { "eq4Q", "EQ 4 Q", 'R', 0.1f, 18.0f, 0.707f, 1.0f, "0.71" },
     { "eq5On", "EQ 5 On", 'B', 0.0f, 1.0f, 1.0f, -1000.0f, "On" },
     { "eq5Type", "EQ 5 Type", 'C', 0.0f, 5.0f, 0.0f, -1000.0f, "Bell" },
-    { "eq5Freq", "EQ 5 Freq", 'R', 20.0f, 20000.0f, 1000.0f, 630.0f, "1000 Hz" },
+    { "eq5Freq", "EQ 5 Freq", 'R', 20.0f, 20000.0f, 1000.0f, 630.0f, "1.00 kHz" },
     { "eq5Gain", "EQ 5 Gain", 'R', -24.0f, 24.0f, 0.0f, -1000.0f, "0.00 dB" },
     { "eq5Q", "EQ 5 Q", 'R', 0.1f, 18.0f, 0.707f, 1.0f, "0.71" },
     { "eq6On", "EQ 6 On", 'B', 0.0f, 1.0f, 1.0f, -1000.0f, "On" },

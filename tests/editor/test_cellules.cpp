@@ -136,7 +136,9 @@ TEST_F (AvecPanneau, LesTextesAffichesSeRelisentEtLesAutresGardentLaValeur)
         EXPECT_NEAR (valeur ("kickStart"), (float) c.attendue, 0.01f) << c.texte;
 
         if (c.attendue == valeurAvant)
+        {
             EXPECT_EQ (compteur.valeurs, avant) << c.texte;
+        }
     }
 
     // What a box shows reads back as the same value.
@@ -169,14 +171,17 @@ TEST_F (AvecPanneau, UnDoubleClicRemetLeDefautEtUnTripleOuvreLeChamp)
     EXPECT_NEAR (valeur ("echLevel"), -6.0f, 0.01f);
     EXPECT_EQ (c.saisie, nullptr);
 
+    // The third click takes the reset back and opens the field on the value.
     barre.setValue (-20.0, juce::sendNotificationSync);
+    c.mouseDown (evenement (barre, { 5, 5 }, 1));
+    c.mouseDown (evenement (barre, { 5, 5 }, 2));
     c.mouseDown (evenement (barre, { 5, 5 }, 3));
-    EXPECT_NEAR (valeur ("echLevel"), -6.0f, 0.01f);
+    EXPECT_NEAR (valeur ("echLevel"), -20.0f, 0.01f);
     ASSERT_NE (c.saisie, nullptr);
     EXPECT_TRUE (c.saisie->isVisible());
-    EXPECT_EQ (c.saisie->getText(), "-6.00 dB");
+    EXPECT_EQ (c.saisie->getText(), "-20.0 dB");
     EXPECT_EQ (c.saisie->getBounds(), c.getLocalBounds());
-    EXPECT_EQ (c.saisie->getHighlightedText(), "-6.00 dB");
+    EXPECT_EQ (c.saisie->getHighlightedText(), "-20.0 dB");
 
     const auto a = metal::accent();
     EXPECT_EQ (c.saisie->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xff060b10));

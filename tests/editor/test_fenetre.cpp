@@ -2,6 +2,7 @@
 
 #include "commun/DossierTemporaire.h"
 #include "commun/OutilsMoteur.h"
+#include "editor/MenuPrincipal.h"
 #include "editor/OvrantAudioProcessorEditor.h"
 
 namespace
@@ -86,7 +87,7 @@ TEST_F (Fenetre, LEchelleSEcritAvecTroisDecimalesALaFermeture)
     EXPECT_EQ (ouvrirEditeur()->getWidth(), 553);
 }
 
-TEST_F (Fenetre, UnFichierDeDispositionNAgranditPasLaFenetreAuDelaDesLimites)
+TEST_F (Fenetre, UnFichierDeDispositionGardeChaqueControleDansLaFenetreEtSesLimites)
 {
     struct { const char* nom; const char* controles; R trigger, theme; int w, h; } cas[] = {
         { "au bout des nombres", R"("trigger":{"x":16384,"y":16384,"w":16384,"h":16384})",
@@ -97,6 +98,10 @@ TEST_F (Fenetre, UnFichierDeDispositionNAgranditPasLaFenetreAuDelaDesLimites)
           { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
         // The old theme list's place is checked like the rest of the file.
         { "ancien choix de fond trop loin", R"("backgroundSelect":{"x":16000,"y":4,"w":120,"h":30})",
+          { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
+        { "hors du panneau", R"("trigger":{"x":-16000,"y":-16000,"w":60,"h":30})",
+          { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
+        { "ancien choix de fond a gauche", R"("backgroundSelect":{"x":-5,"y":4,"w":120,"h":30})",
           { 742, 370, 170, 50 }, { 450, 4, 80, 30 }, 922, 430 },
     };
 
@@ -162,7 +167,9 @@ TEST_F (Fenetre, UnSeulFichierAudioDeposeDevientLEchantillon)
     editeur->filesDropped ({ bon.getFullPathName() }, 10, 10);
     EXPECT_EQ (editeur->panneauPrincipal.nomFichier.getText(), "Kick 01.WAV");
 
-    // A file no reader takes changes nothing.
+    // A file no reader takes changes nothing but says so.
+    std::vector<juce::MessageBoxOptions> boites;
+    editeur->panneauPrincipal.montrerBoite = [&] (const juce::MessageBoxOptions& o) { boites.push_back (o); };
     const auto mauvais = dossier / "faux.wav";
     mauvais.replaceWithText ("not audio");
     const auto generation = processeur.generationEchantillon.load();
@@ -170,6 +177,123 @@ TEST_F (Fenetre, UnSeulFichierAudioDeposeDevientLEchantillon)
     EXPECT_EQ (editeur->panneauPrincipal.nomFichier.getText(), "Kick 01.WAV");
     EXPECT_EQ (processeur.nomEchantillon(), "Kick 01.WAV");
     EXPECT_EQ (processeur.generationEchantillon.load(), generation);
+    ASSERT_EQ (boites.size(), 1u);
+    EXPECT_EQ (boites[0].getMessage(), "\"faux.wav\" was not loaded: it is not an audio file.");
+    processeur.viderEchantillon();
+}
+
+TEST_F (Fenetre, UnFichierQuiNeSeChargePasLeDitParLeDepotCommeParLeSelecteur)
+{
+    DossierTemporaire dossier;
+    const auto bon = dossier / "kick.wav";
+    ASSERT_TRUE (outils::ecrireWav (bon, 44100.0, { std::vector<float> (100, 0.25f) }));
+    juce::MemoryBlock wav;
+    ASSERT_TRUE (bon.loadFileAsData (wav));
+
+    const auto seize = dossier / "broken.wav";
+    ASSERT_TRUE (seize.replaceWithData (wav.getData(), 16));
+    const auto rien = dossier / "zero.wav";
+    ASSERT_TRUE (rien.create().wasOk());
+    const auto sansImage = dossier / "silent.wav";
+    ASSERT_TRUE (outils::ecrireWav (sansImage, 44100.0, { std::vector<float>() }));
+    const auto dossierWav = dossier / "folder.wav";
+    ASSERT_TRUE (dossierWav.createDirectory().wasOk());
+
+    struct Cas { juce::File fichier; const char* message; };
+    const Cas cas[] = {
+        { seize, "\"broken.wav\" was not loaded: it is not an audio file." },
+        { rien, "\"zero.wav\" was not loaded: it holds no audio." },
+        { sansImage, "\"silent.wav\" was not loaded: it holds no audio." },
+        { dossierWav, "\"folder.wav\" was not loaded: it cannot be read." },
+        { dossier / "gone.wav", "\"gone.wav\" was not loaded: it cannot be read." },
+    };
+
+    std::function<void (const juce::File&)> choix;
+    lanceurSelecteur() = [&] (juce::FileChooser&, int, std::function<void (const juce::File&)> fin) { choix = std::move (fin); };
+    auto editeur = ouvrirEditeur();
+    auto& panneau = editeur->panneauPrincipal;
+    std::vector<juce::MessageBoxOptions> boites;
+    panneau.montrerBoite = [&] (const juce::MessageBoxOptions& o) { boites.push_back (o); };
+
+    for (const bool parDepot : { true, false })
+    {
+        ASSERT_TRUE (processeur.chargerEchantillon (bon));
+        panneau.actualiserNomFichier();
+
+        for (const auto& c : cas)
+        {
+            SCOPED_TRACE (c.fichier.getFileName() + (parDepot ? " dropped" : " chosen"));
+            boites.clear();
+            const auto generation = processeur.generationEchantillon.load();
+
+            if (parDepot)
+            {
+                editeur->filesDropped ({ c.fichier.getFullPathName() }, 10, 10);
+            }
+            else
+            {
+                choix = nullptr;
+                panneau.boutonCharger.onClick();
+                ASSERT_TRUE (choix != nullptr);
+                choix (c.fichier);
+            }
+
+            EXPECT_EQ (processeur.nomEchantillon(), "kick.wav");
+            EXPECT_EQ (processeur.generationEchantillon.load(), generation);
+            EXPECT_EQ (panneau.nomFichier.getText(), "kick.wav");
+            ASSERT_EQ (boites.size(), 1u);
+            EXPECT_EQ (boites[0].getTitle(), "Load Sample");
+            EXPECT_EQ (boites[0].getMessage(), c.message);
+            EXPECT_EQ (boites[0].getAssociatedComponent(), &panneau);
+        }
+
+        // With no sample loaded the label asks for one, whatever was tried.
+        processeur.viderEchantillon();
+        panneau.actualiserNomFichier();
+        editeur->filesDropped ({ sansImage.getFullPathName() }, 10, 10);
+        EXPECT_EQ (panneau.nomFichier.getText(), "drop a file here");
+    }
+
+    // A long name is shortened in the box's own font, keeping both its ends:
+    // the box never breaks a word, and would cut it.
+    const auto nomLong = dossier / (juce::String::repeatedString ("very_long_sample_name_", 9) + "end.wav");
+    ASSERT_TRUE (nomLong.replaceWithText ("not audio"));
+    boites.clear();
+    editeur->filesDropped ({ nomLong.getFullPathName() }, 10, 10);
+    ASSERT_EQ (boites.size(), 1u);
+    const auto message = boites[0].getMessage();
+    const auto cite = message.upToLastOccurrenceOf ("\"", true, false);
+    EXPECT_TRUE (cite.startsWith ("\"very_long_sample_name_")) << message;
+    EXPECT_TRUE (cite.endsWith ("end.wav\"")) << message;
+    EXPECT_TRUE (cite.contains ("...")) << message;
+    EXPECT_LE (juce::LookAndFeel::getDefaultLookAndFeel().getAlertWindowMessageFont().getStringWidthFloat (cite), 420.0f);
+    EXPECT_TRUE (message.endsWith ("\" was not loaded: it is not an audio file.")) << message;
+
+    // A cancelled chooser says nothing.
+    boites.clear();
+    panneau.boutonCharger.onClick();
+    choix (juce::File());
+    EXPECT_TRUE (boites.empty());
+    lanceurSelecteur() = nullptr;
+}
+
+TEST_F (Fenetre, LeSelecteurDEchantillonSOuvreDansLeDossierDeLEchantillon)
+{
+    DossierTemporaire dossier;
+    const auto sous = dossier / "kits";
+    ASSERT_TRUE (sous.createDirectory().wasOk());
+    const auto f = sous.getChildFile ("kick.wav");
+    ASSERT_TRUE (outils::ecrireWav (f, 44100.0, { std::vector<float> (100, 0.25f) }));
+    auto editeur = ouvrirEditeur();
+    auto& panneau = editeur->panneauPrincipal;
+
+    EXPECT_EQ (panneau.dossierEchantillons(), dossierDonnees());
+    ASSERT_TRUE (processeur.chargerEchantillon (f));
+    EXPECT_EQ (panneau.dossierEchantillons(), sous);
+
+    // A folder gone since falls back on the data folder.
+    ASSERT_TRUE (sous.deleteRecursively());
+    EXPECT_EQ (panneau.dossierEchantillons(), dossierDonnees());
     processeur.viderEchantillon();
 }
 

@@ -2,7 +2,9 @@
 
 #include "editor/Manuel.h"
 #include "editor/MenuPrincipal.h"
+#include "look/FaceComposee.h"
 #include "look/Outils.h"
+#include "look/Polices.h"
 #include "look/Theme.h"
 #include "platform/Bureau.h"
 #include "presets/Dossiers.h"
@@ -271,4 +273,66 @@ TEST_F (MenuDuPanneau, ChaqueTailleSeDessineEntiere)
     panneau.setSize (w, h);
 
     EXPECT_EQ (outils::rangsDessines (panneau.listeNoms).joinIntoString (" | "), tailles.joinIntoString (" | "));
+}
+
+TEST_F (MenuDuPanneau, UnLongCheminDeBanquesSeRaccourcitDansLEnTeteSansBoites)
+{
+    auto police = metal::policePartagee();
+    auto racine = dossierDonnees();
+
+    for (int i = 0; i < 6; ++i)
+        racine = racine.getChildFile ("a rather long folder name " + juce::String (i));
+
+    racine = racine.getChildFile (juce::String::fromUTF8 ("日本のバンク"));
+    ASSERT_TRUE (racine.createDirectory().wasOk());
+    ecrireReglage ("bankFolder", racine.getFullPathName());
+    ASSERT_EQ (dossierBanques(), racine);
+
+    PanneauMenu panneau (menu());
+    int w = 0, h = 0;
+    panneau.getIdealSize (w, h);
+    EXPECT_LE (w, 800);
+    panneau.setSize (w, h);
+
+    // Its start and its last folder around "...", in the width it is drawn in.
+    const auto titre = panneau.titreRaccourci (w - 20);
+    EXPECT_LE (PanneauMenu::policeTitre().getStringWidthFloat (titre), (float) (w - 20));
+    EXPECT_TRUE (titre.startsWith ("Ovrant 0.1.5.1   -   Banks: /")) << titre;
+    EXPECT_TRUE (titre.contains ("...")) << titre;
+    EXPECT_TRUE (titre.endsWith (juce::String::fromUTF8 ("/日本のバンク"))) << titre;
+
+    auto* face = dynamic_cast<metal::FaceComposee*> (PanneauMenu::policeTitre().getTypefacePtr().get());
+    ASSERT_NE (face, nullptr);
+
+    for (const auto c : titre)
+        EXPECT_TRUE (face->couvre (c)) << juce::String::charToString (c);
+
+    // That is what the header shows, within its line.
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Image attendue (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        panneau.paint (g);
+        juce::Graphics a (attendue);
+        a.setFont (PanneauMenu::policeTitre());
+        a.setColour (metal::argentSombre);
+        a.drawText (titre, juce::Rectangle<int> (10, 4, w - 20, 18), juce::Justification::centredLeft, false);
+    }
+
+    int dedans = 0, dehors = 0;
+
+    for (int y = 4; y < 22; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            ASSERT_EQ (image.getPixelAt (x, y), attendue.getPixelAt (x, y)) << x << ", " << y;
+
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                ++(x >= 10 && x < w - 10 ? dedans : dehors);
+        }
+    }
+
+    EXPECT_EQ (dehors, 0);
+    EXPECT_GT (dedans, 200);
+    ecrireReglage ("bankFolder", {});
 }

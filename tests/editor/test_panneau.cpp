@@ -621,4 +621,8 @@ TEST_F (AvecPanneau, LesFichiersDesAnciensPanneauxSontRemisAJour)
     // With its own place the theme button keeps it.
     ecrireLayout (integrees, {}, {}, R"("backgroundSelect":{"x":600,"y":4,"w":120,"h":30})");
     EXPECT_EQ (ouvrir()->boutonTheme.getBounds(), integrees.at ("themeMenu"));
+
+    // A title that the fix-up would put left of the panel refuses the file.
+    ecrireLayout (integrees, { { "kickOn", { 2, 50, 20, 20 } }, { "trigger", { 742, 440, 170, 50 } } });
+    EXPECT_EQ (bornesDe (*ouvrir()), integrees);
 }

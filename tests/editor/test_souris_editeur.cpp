@@ -1,7 +1,12 @@
 // The editor in a window: mouse and keys through the window's peer.
 #include "EditeurEcran.h"
 
+#include "commun/DossierTemporaire.h"
+#include "commun/OutilsMoteur.h"
+
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -66,8 +71,8 @@ TEST_F (Ecran, UnTripleClicOuvreLeChampRetourAppliqueEchapAnnule)
     ASSERT_NE (c.saisie, nullptr);
     EXPECT_TRUE (c.saisie->isVisible());
     EXPECT_TRUE (c.saisie->hasKeyboardFocus (false));
-    EXPECT_NEAR (valeur ("rumTime"), 90.0f, 0.01f);
-    EXPECT_EQ (c.saisie->getText(), "90.0 ms");
+    EXPECT_NEAR (valeur ("rumTime"), 150.0f, 0.01f);
+    EXPECT_EQ (c.saisie->getText(), "150 ms");
 
     taper ("200");
     touche (juce::KeyPress::returnKey);
@@ -78,8 +83,80 @@ TEST_F (Ecran, UnTripleClicOuvreLeChampRetourAppliqueEchapAnnule)
     ASSERT_NE (c.saisie, nullptr);
     taper ("250");
     touche (juce::KeyPress::escapeKey);
-    EXPECT_NEAR (valeur ("rumTime"), 90.0f, 0.01f);
+    EXPECT_NEAR (valeur ("rumTime"), 200.0f, 0.01f);
     EXPECT_EQ (c.saisie, nullptr);
+}
+
+TEST_F (Ecran, UnTripleClicGardeLaValeurQuUnDoubleClicRemetAuDefaut)
+{
+    // Two bars, one of them bound through the multiband graph, and a knob's
+    // value box, whose first click already opens its field; each at a value
+    // other than its default.
+    struct Cible { const char* id; const char* parametre; int onglet; bool boite; float defaut; };
+    const Cible cibles[] = {
+        { "echLevel", "echLevel", 0, false, -6.0f },
+        { "mbBandThr", "mbLowThr", 1, false, -12.0f },
+        { "kickLevel", "kickLevel", 0, true, 0.0f },
+    };
+
+    // The clicks, then the text typed into the field and the key that closes
+    // it; the value the parameter ends on (NaN: the default).
+    struct Sequence { int clics; const char* texte; int touche; float fin; };
+    const float defaut = std::numeric_limits<float>::quiet_NaN();
+    const Sequence sequences[] = {
+        { 2, "", juce::KeyPress::escapeKey, defaut },
+        { 3, "", juce::KeyPress::escapeKey, -20.0f },
+        { 3, "-3", juce::KeyPress::escapeKey, -20.0f },
+        { 3, "abc", juce::KeyPress::returnKey, -20.0f },
+        { 3, "", juce::KeyPress::returnKey, -20.0f },
+        { 3, "-3", juce::KeyPress::returnKey, -3.0f },
+    };
+
+    for (const auto& cible : cibles)
+    {
+        panneau().choisirOnglet (cible.onglet);
+        auto& c = cellule (panneau(), cible.id);
+        juce::Component* zone = c.curseur.get();
+
+        if (cible.boite)
+            for (auto* enfant : c.curseur->getChildren())
+                if (dynamic_cast<juce::Label*> (enfant) != nullptr)
+                    zone = enfant;
+
+        for (const auto& sequence : sequences)
+        {
+            SCOPED_TRACE (juce::String (cible.id) + ", " + juce::String (sequence.clics) + " clicks, \""
+                          + sequence.texte + "\", key " + juce::String (sequence.touche));
+            c.curseur->setValue (-20.0, juce::sendNotificationSync);
+            ecran::pomper (20);
+            cliquer (editeur->getLocalPoint (zone, zone->getLocalBounds().getCentre()).toFloat(), sequence.clics);
+
+            juce::TextEditor* champ = nullptr;
+
+            if (cible.boite)
+                champ = dynamic_cast<juce::Label*> (zone)->getCurrentTextEditor();
+            else if (c.saisie != nullptr && c.saisie->isVisible())
+                champ = c.saisie.get();
+
+            const bool reset = sequence.clics == 2 && ! cible.boite;
+
+            if (reset)
+            {
+                EXPECT_EQ (champ, nullptr);
+            }
+            else
+            {
+                ASSERT_NE (champ, nullptr);
+                EXPECT_EQ (champ->getText(), "-20.0 dB");
+                EXPECT_NEAR (valeur (cible.parametre), -20.0f, 0.01f) << "the field opens on the value before the reset";
+                taper (sequence.texte);
+                touche (sequence.touche);
+            }
+
+            const float fin = reset ? cible.defaut : std::isnan (sequence.fin) ? -20.0f : sequence.fin;
+            EXPECT_NEAR (valeur (cible.parametre), fin, 0.01f);
+        }
+    }
 }
 
 TEST_F (Ecran, UnDoubleClicSurUneBarreEcritSonParametreUneFois)
@@ -310,4 +387,41 @@ TEST_F (Ecran, LaFenetreDAideNeMontreQueLaBulleDuBoutonHorsDuModeAide)
     EXPECT_FALSE (aide.actif);
     EXPECT_FALSE (aide.isVisible());
     EXPECT_EQ (lireReglage ("hintMode", {}), "off");
+}
+
+TEST_F (Ecran, UnEchantillonQuiNeSeChargePasMontreSaBoiteEtLoadSOuvreDansSonDossier)
+{
+    DossierTemporaire dossier;
+    const auto kits = dossier.dossier().getChildFile ("kits");
+    ASSERT_TRUE (kits.createDirectory().wasOk());
+    const auto bon = kits.getChildFile ("kick.wav");
+    ASSERT_TRUE (outils::ecrireWav (bon, 44100.0, { std::vector<float> (100, 0.25f) }));
+    ASSERT_TRUE (processeur.chargerEchantillon (bon));
+    panneau().actualiserNomFichier();
+    const auto casse = dossier / "broken.wav";
+    ASSERT_TRUE (casse.replaceWithText ("RIFF and no more"));
+
+    // The drop of a file that holds no audio: the framework's own alert (its
+    // text is the one the headless tests read).
+    editeur->filesDropped ({ casse.getFullPathName() }, 10, 10);
+    juce::AlertWindow* boite = nullptr;
+    ASSERT_TRUE (ecran::pomperJusqua ([&] { return (boite = ecran::ouvert<juce::AlertWindow>()) != nullptr; }));
+    EXPECT_EQ (boite->getName(), "Load Sample");
+    EXPECT_EQ (panneau().nomFichier.getText(), "kick.wav");
+    boite->exitModalState (0);
+    ASSERT_TRUE (ecran::pomperJusqua ([] { return ecran::modales() == 0; }));
+
+    // Without the desktop's own dialog, the framework's browser opens where
+    // the sample lies.
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a desktop file dialog would open";
+
+    cliquer (centre ("charger"));
+    juce::FileBrowserComponent* navigateur = nullptr;
+    ASSERT_TRUE (ecran::pomperJusqua ([&] { return (navigateur = ecran::ouvert<juce::FileBrowserComponent>()) != nullptr; }));
+    EXPECT_EQ (navigateur->getRoot(), kits);
+    juce::ModalComponentManager::getInstance()->getModalComponent (0)->exitModalState (0);
+    ASSERT_TRUE (ecran::pomperJusqua ([] { return ecran::modales() == 0; }));
+    EXPECT_EQ (panneau().nomFichier.getText(), "kick.wav");
+    processeur.viderEchantillon();
 }

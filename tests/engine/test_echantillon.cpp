@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <future>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace outils;
@@ -137,27 +138,46 @@ TEST_F (Fixture, FichiersRefusesGardentLePrecedent)
     juce::MemoryBlock wav;
     bon.loadFileAsData (wav);
 
-    struct Cas { const char* nom; std::function<void (const juce::File&)> ecrire; };
+    using E = EchecEchantillon;
+    struct Cas { const char* nom; E raison; std::function<void (const juce::File&)> ecrire; };
     const Cas cas[] = {
-        { "texte.wav", [] (const juce::File& f) { f.replaceWithText ("this is not audio, only text"); } },
-        { "texte.flac", [] (const juce::File& f) { f.replaceWithText ("fLaC but not really"); } },
-        { "texte.mp3", [] (const juce::File& f) { f.replaceWithText ("ID3 and nothing else"); } },
-        { "vide.wav", [] (const juce::File& f) { f.replaceWithData ("", 0); } },
-        { "extension.xyz", [&] (const juce::File& f) { f.replaceWithData (wav.getData(), wav.getSize()); } },
-        { "absent.wav", [] (const juce::File&) {} },
-        { "entete.wav", [&] (const juce::File& f) { f.replaceWithData (wav.getData(), 20); } },
-        { "taux-nul.wav", [&] (const juce::File& f) { f.replaceWithData (avecFmt (wav, 4, 0u).getData(), wav.getSize()); } },
-        { "sans-canal.wav", [&] (const juce::File& f) { f.replaceWithData (avecFmt (wav, 2, 0u, 2).getData(), wav.getSize()); } },
+        { "texte.wav", E::pasAudio, [] (const juce::File& f) { f.replaceWithText ("this is not audio, only text"); } },
+        { "texte.flac", E::pasAudio, [] (const juce::File& f) { f.replaceWithText ("fLaC but not really"); } },
+        { "texte.mp3", E::pasAudio, [] (const juce::File& f) { f.replaceWithText ("ID3 and nothing else"); } },
+        { "seize.wav", E::pasAudio, [&] (const juce::File& f) { f.replaceWithData (wav.getData(), 16); } },
+        // replaceWithData with no byte deletes the file.
+        { "vide.wav", E::vide, [] (const juce::File& f) { f.create(); } },
+        { "sans-image.wav", E::vide, [] (const juce::File& f) { ecrireWav (f, 48000.0, { std::vector<float>() }); } },
+        { "extension.xyz", E::pasAudio, [&] (const juce::File& f) { f.replaceWithData (wav.getData(), wav.getSize()); } },
+        { "absent.wav", E::illisible, [] (const juce::File&) {} },
+        { "ferme.wav", E::illisible, [&] (const juce::File& f) {
+              f.replaceWithData (wav.getData(), wav.getSize());
+              ::chmod (f.getFullPathName().toRawUTF8(), 0);
+          } },
+        { "entete.wav", E::pasAudio, [&] (const juce::File& f) { f.replaceWithData (wav.getData(), 20); } },
+        { "taux-nul.wav", E::pasAudio, [&] (const juce::File& f) { f.replaceWithData (avecFmt (wav, 4, 0u).getData(), wav.getSize()); } },
+        { "sans-canal.wav", E::pasAudio, [&] (const juce::File& f) { f.replaceWithData (avecFmt (wav, 2, 0u, 2).getData(), wav.getSize()); } },
     };
 
     for (const auto& c : cas)
     {
         const auto f = tmp / c.nom;
         c.ecrire (f);
-        EXPECT_FALSE (p.chargerEchantillon (f)) << c.nom;
+
+        // A file without read permission opens all the same for root.
+        if (juce::String (c.nom) == "ferme.wav" && ::geteuid() == 0)
+            continue;
+
+        E raison = E::aucun;
+        EXPECT_FALSE (p.chargerEchantillon (f, &raison)) << c.nom;
+        EXPECT_EQ ((int) raison, (int) c.raison) << c.nom;
         EXPECT_EQ (p.nomEchantillon(), "bon.wav") << c.nom;
         EXPECT_EQ (p.generationEchantillon.load(), generation) << c.nom;
     }
+
+    E raison = E::vide;
+    EXPECT_TRUE (p.chargerEchantillon (bon, &raison));
+    EXPECT_EQ ((int) raison, (int) E::aucun);
 }
 
 TEST_F (Fixture, CheminsQuiNeMenentPasAUnFichierOrdinaire)
@@ -314,14 +334,29 @@ TEST_F (Fixture, EchantillonsNonFinisDeviennentZero)
     EXPECT_GT (crete (sortie), 0.01f);
 }
 
-TEST_F (Fixture, EchantillonVideAccepte)
+TEST_F (Fixture, UnFichierSansAudioNeRemplacePasLEchantillon)
 {
+    // A file that holds no frame is no sample: the previous one stays, and so
+    // does what a state restore names.
+    const auto bon = tmp / "bon.wav";
+    ASSERT_TRUE (ecrireWav (bon, 48000.0, { rampe (1000, 0.001f) }));
+    ASSERT_TRUE (p.chargerEchantillon (bon));
     const auto f = tmp / "vide.wav";
     ASSERT_TRUE (ecrireWav (f, 48000.0, { std::vector<float>() }));
-    EXPECT_TRUE (p.chargerEchantillon (f));
-    EXPECT_EQ (p.nomEchantillon(), "vide.wav");
-    p.prepareToPlay (48000.0, 64);
-    const auto sortie = rendre (p, 512, 64, { note (0) });
-    for (float s : sortie)
-        ASSERT_TRUE (std::isfinite (s));
+    EXPECT_FALSE (p.chargerEchantillon (f));
+    EXPECT_EQ (p.nomEchantillon(), "bon.wav");
+    EXPECT_EQ (p.cheminEchantillon(), bon.getFullPathName());
+
+    p.viderEchantillon();
+    EXPECT_FALSE (p.chargerEchantillon (f));
+    EXPECT_EQ (p.nomEchantillon(), "");
+    EXPECT_EQ (p.cheminEchantillon(), "");
+
+    // A state or a preset that names it keeps the path for the next save,
+    // and names no sample.
+    auto arbre = p.etatComplet();
+    arbre.setProperty ("sample", f.getFullPathName(), nullptr);
+    ASSERT_TRUE (p.appliquerEtat (arbre));
+    EXPECT_EQ (p.nomEchantillon(), "");
+    EXPECT_EQ (p.etatComplet().getProperty ("sample").toString(), f.getFullPathName());
 }

@@ -96,7 +96,8 @@ TEST (Parametres, TexteDesValeurs)
 {
     struct Cas { float valeur; const char* unite; const char* texte; };
     const Cas cas[] = {
-        { 999.6f, "Hz", "1000 Hz" },    { 1000.0f, "Hz", "1.00 kHz" },  { 9994.0f, "Hz", "9.99 kHz" },
+        { 999.4f, "Hz", "999 Hz" },     { 999.5f, "Hz", "1.00 kHz" },   { 999.6f, "Hz", "1.00 kHz" },
+        { 1000.0f, "Hz", "1.00 kHz" },  { 9994.0f, "Hz", "9.99 kHz" },
         { 9995.0f, "Hz", "10.0 kHz" },  { 20000.0f, "Hz", "20.0 kHz" }, { 260.0f, "Hz", "260 Hz" },
         { 4000.0f, "Hz", "4.00 kHz" },  { 3.0f, "ms", "3.00 ms" },      { -12.0f, "dB", "-12.0 dB" },
         { -0.3f, "dB", "-0.30 dB" },    { -48.0f, "dB", "-48.0 dB" },   { 2.0f, ":1", "2.00 :1" },
@@ -114,6 +115,18 @@ TEST (Parametres, TexteDesValeurs)
     EXPECT_EQ (ratio.getText (ratio.convertTo0to1 (2.0f), 3), "2.00 :1");
     auto& ton = parametre (p, "clicTone");
     EXPECT_EQ (ton.getText (ton.convertTo0to1 (12000.0f), 100), "12.0 kHz");
+
+    // 1 kHz through every frequency's normalised range, as a host or a
+    // control sees it: the same text whatever the range's rounding.
+    for (auto* r : p.getParameters())
+    {
+        auto* f = dynamic_cast<juce::RangedAudioParameter*> (r);
+
+        if (f != nullptr && f->getLabel() == "Hz" && f->getNormalisableRange().getRange().contains (1000.0f))
+        {
+            EXPECT_EQ (f->getText (f->convertTo0to1 (1000.0f), 100), juce::String ("1.00 kHz")) << f->paramID;
+        }
+    }
 }
 
 TEST (Parametres, TexteTapeReluCommeAffiche)

@@ -6,6 +6,7 @@
 #include "look/MenuTheme.h"
 #include "look/Polices.h"
 #include "look/Popups.h"
+#include "look/Theme.h"
 
 namespace
 {
@@ -277,6 +278,47 @@ TEST (MenuListe, LeMenuEstAuMoinsAussiLargeQueLaCibleEtPeintAvecSonApparence)
     EXPECT_GE (fenetre->getWidth(), 400);
     EXPECT_EQ (&fenetre->getLookAndFeel(), &f.apparence);
     EXPECT_GE (fenetre->getScreenY(), f.bouton.getScreenBounds().getBottom()) << "below the target";
+}
+
+TEST (MenuListe, LaBarreDeDefilementPrendLAccentDeChaqueTheme)
+{
+    Fenetre f;
+
+    for (int t = 0; t < metal::nombreTeintes; ++t)
+    {
+        SCOPED_TRACE (t);
+        // What a theme choice applies to the editor's look.
+        metal::teinteCourante = t;
+        metal::appliquerAccent (f.apparence);
+
+        ContenuMenu c;
+        c.libelleTous = {};
+
+        for (int i = 0; i < 20; ++i)
+            c.noms.add ("Preset " + juce::String (i));
+
+        montrerMenu (f.bouton, std::move (c));
+        ecran::pomper (200);
+        auto* panneau = contenuOuvert<PanneauMenu>();
+        ASSERT_NE (panneau, nullptr);
+        auto* barre = &panneau->vueNoms.getVerticalScrollBar();
+        ASSERT_TRUE (barre->isShowing());
+
+        // The thumb, at the top of the bar, drawn in the accent at half alpha.
+        const auto a = metal::accent();
+        const auto image = barre->createComponentSnapshot (barre->getLocalBounds());
+        const auto pixel = image.getPixelAt (barre->getWidth() / 2, 12);
+        EXPECT_NEAR (pixel.getAlpha(), 0x80, 2);
+        EXPECT_NEAR (pixel.getRed(), a.getRed(), 3);
+        EXPECT_NEAR (pixel.getGreen(), a.getGreen(), 3);
+        EXPECT_NEAR (pixel.getBlue(), a.getBlue(), 3);
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ecran::pomper (50);
+    }
+
+    metal::teinteCourante = 0;
+    metal::appliquerAccent (f.apparence);
 }
 
 //==============================================================================
