@@ -1,6 +1,7 @@
 #include "platform/Fichiers.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -287,7 +288,12 @@ namespace plateforme
 
     bool VerrouFichier::entrer (int attenteMs)
     {
-        const std::lock_guard<std::mutex> verrou (garde);
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, attenteMs));
+
+        // Another thread of the process that holds it is waited for like
+        // another process.
+        if (! interne.try_lock_until (fin))
+            return false;
 
         if (prises > 0)
         {
@@ -295,8 +301,13 @@ namespace plateforme
             return true;
         }
 
-        if (fichier.getFullPathName().isEmpty())
+        const auto echec = [this] {
+            interne.unlock();
             return false;
+        };
+
+        if (fichier.getFullPathName().isEmpty())
+            return echec();
 
         if (fd < 0)
         {
@@ -310,14 +321,14 @@ namespace plateforme
             }
 
             if (fd < 0)
-                return false;
+                return echec();
         }
 
         struct flock region {};
         region.l_type = F_WRLCK;
         region.l_whence = SEEK_SET;
 
-        for (const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, attenteMs);;)
+        for (;;)
         {
             if (::fcntl (fd, F_SETLK, &region) == 0)
             {
@@ -329,8 +340,8 @@ namespace plateforme
                 continue;
 
             // Held by another process: try again until the wait is over.
-            if ((errno != EACCES && errno != EAGAIN) || juce::Time::getMillisecondCounter() >= fin)
-                return false;
+            if ((errno != EACCES && errno != EAGAIN) || std::chrono::steady_clock::now() >= fin)
+                return echec();
 
             juce::Thread::sleep (10);
         }
@@ -338,14 +349,20 @@ namespace plateforme
 
     void VerrouFichier::sortir()
     {
-        const std::lock_guard<std::mutex> verrou (garde);
+        // Only the owner gets here, so prises is its own to read.
+        jassert (prises > 0);
 
-        if (prises == 0 || --prises > 0)
+        if (prises == 0)
             return;
 
-        struct flock region {};
-        region.l_type = F_UNLCK;
-        region.l_whence = SEEK_SET;
-        ::fcntl (fd, F_SETLK, &region);
+        if (--prises == 0)
+        {
+            struct flock region {};
+            region.l_type = F_UNLCK;
+            region.l_whence = SEEK_SET;
+            ::fcntl (fd, F_SETLK, &region);
+        }
+
+        interne.unlock();
     }
 }

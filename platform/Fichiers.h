@@ -49,10 +49,11 @@ namespace plateforme
     juce::File dossierPrive();
 
     // A lock shared by every process that names the same file: a record lock
-    // on it, taken within attenteMs or not at all. Re-entrant within the
-    // process, like the framework's InterProcessLock. The file is made with
-    // mode 0600; a file that is not a regular file of the user's own is never
-    // locked.
+    // on it, taken within attenteMs or not at all. Within the process it also
+    // excludes the other threads, and the thread that holds it may take it
+    // again. The file is made with mode 0600; a file that is not a regular
+    // file of the user's own is never locked. sortir is called by the thread
+    // whose entrer succeeded.
     class VerrouFichier
     {
     public:
@@ -64,7 +65,9 @@ namespace plateforme
 
     private:
         juce::File fichier;
-        std::mutex garde;
+        // Held by the owning thread for as long as it holds the lock, once per
+        // entry; the record lock is taken and released with the outermost one.
+        std::recursive_timed_mutex interne;
         int fd = -1;
         int prises = 0;
 

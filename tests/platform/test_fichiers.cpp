@@ -7,7 +7,9 @@
 #include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,4 +180,41 @@ TEST (RemplacerFichier, UnNomDe255OctetsSEcrit)
         EXPECT_TRUE (remplacer (f, "<y/>")) << "replacing it too";
         EXPECT_EQ (f.loadFileAsString(), "<y/>");
     }
+}
+
+//==============================================================================
+TEST (VerrouFichier, UnAutreFilDuProcessusAttendCommeUnAutreProcessus)
+{
+    const DossierTemporaire temp;
+    plateforme::VerrouFichier verrou (temp / "lock");
+
+    ASSERT_TRUE (verrou.entrer (0));
+    EXPECT_TRUE (verrou.entrer (0)) << "the thread that holds it takes it again";
+
+    std::atomic<int> autre { -1 };
+    std::thread ([&] { autre = verrou.entrer (100) ? 1 : 0; }).join();
+    EXPECT_EQ (autre.load(), 0) << "another thread got the lock its owner holds";
+
+    verrou.sortir();
+    std::thread ([&] { autre = verrou.entrer (0) ? 1 : 0; }).join();
+    EXPECT_EQ (autre.load(), 0) << "still held once";
+
+    // Released: another thread takes it, and this one waits in turn.
+    verrou.sortir();
+    std::atomic<bool> pris { false }, relacher { false };
+    std::thread fil ([&] {
+        pris = verrou.entrer (5000);
+        while (! relacher)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        verrou.sortir();
+    });
+
+    while (! pris)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    EXPECT_FALSE (verrou.entrer (50));
+    relacher = true;
+    EXPECT_TRUE (verrou.entrer (5000)) << "taken once the other thread let it go";
+    fil.join();
+    verrou.sortir();
 }
