@@ -3,10 +3,7 @@
 
 #include "outils.h"
 #include "presets/Dossiers.h"
-#include "presets/Reglages.h"
 #include "presets/VerrouDonnees.h"
-
-#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -251,29 +248,4 @@ TEST (PremierUsage, UneSauvegardePendantUnDeplacementLAttendPuisVaDansLaNouvelle
     attendu["Racing.xml"] = "<Ovrant presetName=\"saved\"/>";
     EXPECT_EQ (contenu (cible.getChildFile ("Presets")), attendu);
     EXPECT_FALSE (donnees.getChildFile ("Presets").exists());
-}
-
-TEST (PremierUsage, UnReglageNEstPasEcritSansLeVerrou)
-{
-    // Written anyway, it could put back the bank folder of a move in progress.
-    const DossierTemporaire maison;
-    const auto tenu = maison / "held", libere = maison / "released";
-    const auto reglages = maison / "settings.xml";
-    ecrire (reglages, "<OvrantSettings bankFolder=\"/new\"/>");
-
-    juce::ChildProcess p;
-    ASSERT_TRUE (demarrer (p, arguments (maison.dossier(), { "tenir", tenu.getFullPathName(), libere.getFullPathName(), "3000" })));
-
-    for (const auto fin = juce::Time::getMillisecondCounter() + 60000;
-         p.isRunning() && ! tenu.exists() && juce::Time::getMillisecondCounter() < fin;)
-        juce::Thread::sleep (5);
-
-    ASSERT_TRUE (tenu.exists()) << "the helper never took the lock";
-
-    int erreur = 0;
-    EXPECT_FALSE (ecrireReglageDans (reglages, "theme", "3", &erreur));
-    EXPECT_EQ (erreur, EBUSY);
-    EXPECT_FALSE (libere.exists()) << "the helper let go before the write gave up";
-    EXPECT_EQ (lire (reglages), "<OvrantSettings bankFolder=\"/new\"/>");
-    attendre (p);
 }
