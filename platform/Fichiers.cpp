@@ -586,11 +586,12 @@ namespace plateforme
             if (errno == EINTR)
                 continue;
 
-            // Held by another process: try again until the wait is over.
+            // Held by another process: try again until the wait is over,
+            // often enough to find the gaps between other processes' holds.
             if ((errno != EACCES && errno != EAGAIN) || std::chrono::steady_clock::now() >= fin)
                 return echec();
 
-            juce::Thread::sleep (10);
+            juce::Thread::sleep (2);
         }
     }
 

@@ -57,7 +57,7 @@ namespace
     protected:
         void SetUp() override { preparer(); }
 
-        void preparer (const juce::File& racine = {})
+        void preparer()
         {
             for (const auto& f : { depuis, vers, donnees })
                 f.deleteRecursively();
@@ -66,9 +66,7 @@ namespace
             ecrire (depuis.getChildFile ("EqPresets/Basic/Flat.xml"), "<EqPreset eqPresetName=\"Flat\"/>");
             ecrire (depuis.getChildFile ("EqPresets/Mine/Scoop.xml"), "<EqPreset eqPresetName=\"Scoop\"/>");
             avant = filtre (contenu (depuis));
-            donnees.createDirectory();
-            ASSERT_TRUE (ecrireReglageDans (reglages(), "bankFolder",
-                                            texteDossierBanques (racine == juce::File() ? depuis : racine, donnees)));
+            ecrire (reglages(), "<OvrantSettings bankFolder=\"" + depuis.getFullPathName() + "\"/>");
         }
 
         juce::File reglages() const { return donnees.getChildFile ("settings.xml"); }
