@@ -1,8 +1,11 @@
 #include "editor/DeplacementBanques.h"
 
 #include "editor/OvrantPanneau.h"
+#include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
 #include "presets/Dossiers.h"
+
+#include <cerrno>
 
 namespace
 {
@@ -21,6 +24,32 @@ namespace
     juce::String entreGuillemets (const juce::File& f)
     {
         return "\"" + f.getFullPathName() + "\"";
+    }
+
+    // The presets of a bank folder, at any depth, links to them included.
+    int compterPresets (const juce::File& banque)
+    {
+        int n = 0;
+
+        for (const auto& f : banque.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+            if (f.hasFileExtension ("xml"))
+                ++n;
+
+        return n;
+    }
+
+    juce::String nombre (int n, const juce::String& nom)
+    {
+        return juce::String (n) + " " + nom + (n == 1 ? "" : "s");
+    }
+
+    juce::String cause (const plateforme::EchecFichier& echec)
+    {
+        // The data lock, held by another process for longer than a move waits.
+        if (echec.erreur == EBUSY)
+            return "another copy of Ovrant is moving or saving presets";
+
+        return plateforme::texteErreur (echec.erreur);
     }
 
     void montrer (const juce::MessageBoxOptions& options, std::function<void (int)> resultat)
@@ -77,41 +106,67 @@ ProjetBanques preparerDeplacementBanques (const juce::File& ancien, const juce::
                      << projet.aDeplacer.joinIntoString (", ") << "\n\n";
 
     if (! projet.dejaLa.isEmpty())
+    {
         projet.texte << "Already there, used as they are:\n" << projet.dejaLa.joinIntoString (", ");
+
+        // The current bank's folders of those names are no longer used.
+        juce::StringArray restent;
+
+        for (const auto& nom : projet.dejaLa)
+            if (const auto ici = ancien.getChildFile (nom); ici.isDirectory() && ! memeDossier (ici, cible.getChildFile (nom)))
+                if (const int n = compterPresets (ici); n > 0)
+                    restent.add (nombre (n, "preset") + " in " + ici.getFullPathName());
+
+        if (! restent.isEmpty())
+            projet.texte << "\n\nLeft behind, no longer used:\n" << restent.joinIntoString ("\n");
+    }
 
     return projet;
 }
 
-juce::String texteEchecBanques (const juce::File& ancien, const juce::File& cible)
+juce::String texteEchecBanques (const juce::File& ancien, const juce::File& cible, const BilanDeplacement& bilan)
 {
-    return "The banks could not be moved to " + entreGuillemets (cible)
-           + " (disk full or protected folder?). They stay in " + entreGuillemets (ancien) + ".";
+    const auto& echec = bilan.echec;
+    auto texte = "The banks could not be moved to " + entreGuillemets (cible) + " because " + cause (echec);
+
+    if (echec.chemin != juce::File() && echec.chemin != cible)
+        texte << " (at " << entreGuillemets (echec.chemin) << ")";
+
+    texte << ". They stay in " << entreGuillemets (ancien) << ".";
+
+    if (! bilan.deplaces.isEmpty())
+        texte << " " << bilan.deplaces.joinIntoString (" and ") << " could not be put back and "
+              << (bilan.deplaces.size() == 1 ? "is" : "are") << " still in " << entreGuillemets (cible) << ".";
+
+    return texte;
 }
 
-juce::String deplacerVersRacine (const juce::File& ancien, const juce::File& cible)
+juce::String texteRestesBanques (const juce::File& ancien, const juce::File& cible, const BilanDeplacement& bilan)
 {
-    cible.createDirectory();
+    constexpr int lignesMax = 5;
+    const auto pourquoi = bilan.echec.erreur != 0 ? cause (bilan.echec) : juce::String ("they changed after they were copied");
+    auto texte = "The banks now live in " + entreGuillemets (cible) + ". Old files could not be removed from "
+                 + entreGuillemets (ancien) + " because " + pourquoi + ":";
 
-    // A root that is not a folder would be stored, then ignored at the next read.
-    if (! cible.isDirectory())
-        return texteEchecBanques (ancien, cible);
+    for (int i = 0; i < (int) bilan.restes.size() && i < lignesMax; ++i)
+        texte << "\n" << nombre (bilan.restes[(size_t) i].second, "file") << " in "
+              << entreGuillemets (bilan.restes[(size_t) i].first);
 
-    const auto bilan = deplacerBanques (ancien, cible);
+    if ((int) bilan.restes.size() > lignesMax)
+        texte << "\nand " << nombre ((int) bilan.restes.size() - lignesMax, "other folder");
+
+    return texte;
+}
+
+FinDeplacement deplacerVersRacine (const juce::File& ancien, const juce::File& cible)
+{
+    const auto donnees = dossierDonnees();
+    const auto bilan = deplacerBanques (ancien, cible, donnees, texteDossierBanques (cible, donnees));
 
     if (! bilan)
-        return texteEchecBanques (ancien, cible);
+        return { false, texteEchecBanques (ancien, cible, bilan) };
 
-    if (! poserDossierBanques (cible))
-    {
-        // The new root could not be remembered: the banks go back to where the
-        // next start will look for them.
-        for (const auto& nom : bilan.deplaces)
-            deplacerDossier (cible.getChildFile (nom), ancien.getChildFile (nom), OperationsDossier::systeme());
-
-        return texteEchecBanques (ancien, cible);
-    }
-
-    return {};
+    return { true, bilan.restes.empty() ? juce::String() : texteRestesBanques (ancien, cible, bilan) };
 }
 
 MontreurBoite& montreurBoiteBanques()
@@ -158,10 +213,13 @@ void changerDossierBanques (const juce::File& cible, juce::Component& proprietai
                  if (vivant == nullptr || resultat != 1)
                      return;
 
-                 if (const auto echec = deplacerVersRacine (ancien, cible); echec.isNotEmpty())
-                     avertirDossierBanques (echec);
-                 else if (repointer)
+                 const auto fin = deplacerVersRacine (ancien, cible);
+
+                 if (fin.bascule && repointer)
                      repointer (cible);
+
+                 if (fin.message.isNotEmpty())
+                     avertirDossierBanques (fin.message);
              });
 }
 

@@ -25,12 +25,27 @@ struct ProjetBanques
 
 ProjetBanques preparerDeplacementBanques (const juce::File& ancien, const juce::File& cible);
 
-// The warning after a failure, naming both folders.
-juce::String texteEchecBanques (const juce::File& ancien, const juce::File& cible);
+struct BilanDeplacement;
 
-// After "Move": makes cible, moves the banks, stores the new root. The empty
-// text on success, else the warning; on failure the root stays ancien.
-juce::String deplacerVersRacine (const juce::File& ancien, const juce::File& cible);
+// The warning after a failure: both folders, the cause, and the path that
+// failed.
+juce::String texteEchecBanques (const juce::File& ancien, const juce::File& cible, const BilanDeplacement& bilan);
+
+// The warning after a move whose removal left files in ancien: where, how
+// many, and why.
+juce::String texteRestesBanques (const juce::File& ancien, const juce::File& cible, const BilanDeplacement& bilan);
+
+// What a move did: bascule once the banks are at cible; message is the warning
+// to show, when there is one.
+struct FinDeplacement
+{
+    bool bascule = false;
+    juce::String message;
+};
+
+// After "Move": moves the banks from ancien to cible (made when missing) and
+// stores the new root in the same move. On failure the root stays ancien.
+FinDeplacement deplacerVersRacine (const juce::File& ancien, const juce::File& cible);
 
 // Shows an alert and hands its result (1 for "Move", 0 otherwise) to the
 // callback. Empty means the framework's asynchronous alert; tests put their own
@@ -42,6 +57,7 @@ MontreurBoite& montreurBoiteBanques();
 void avertirDossierBanques (const juce::String& message);
 
 // The whole relocation to cible from the current root. repointer gets the new
-// root after a successful move, and only while proprietaire still exists.
+// root once the banks are there, and only while proprietaire still exists; a
+// warning follows when the move failed or left files behind.
 void changerDossierBanques (const juce::File& cible, juce::Component& proprietaire,
                          std::function<void (const juce::File&)> repointer);

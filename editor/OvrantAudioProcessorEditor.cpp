@@ -1,9 +1,12 @@
 #include "editor/OvrantAudioProcessorEditor.h"
 
 #include "engine/OvrantAudioProcessor.h"
+#include "platform/Erreurs.h"
 #include "presets/Reglages.h"
 
+#include <cerrno>
 #include <cmath>
+#include <utility>
 
 OvrantAudioProcessorEditor::OvrantAudioProcessorEditor (OvrantAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -18,11 +21,90 @@ OvrantAudioProcessorEditor::OvrantAudioProcessorEditor (OvrantAudioProcessor& p)
     setResizable (true, true);
     panneauPrincipal.surTaille = [this] { appliquerEchelle(); };
     appliquerEchelle();
+
+    // Opening is no resize: only a new scale is written.
+    echelleEcrite = texteEchelle();
+    stopTimer();
 }
 
 OvrantAudioProcessorEditor::~OvrantAudioProcessorEditor()
 {
-    ecrireReglage ("scale", juce::String ((double) echelle, 3));
+    // Nothing is shown by a window that closes.
+    signalement.taire();
+    stopTimer();
+    ecrireReglage ("scale", texteEchelle());
+}
+
+juce::String OvrantAudioProcessorEditor::texteEchelle() const
+{
+    return juce::String ((double) echelle, 3);
+}
+
+void OvrantAudioProcessorEditor::timerCallback()
+{
+    if (juce::Desktop::getInstance().getNumDraggingMouseSources() > 0)
+        return;
+
+    stopTimer();
+
+    if (const auto texte = texteEchelle(); texte != echelleEcrite && ecrireReglage ("scale", texte))
+        echelleEcrite = texte;
+}
+
+OvrantAudioProcessorEditor::MontreurAlerte& OvrantAudioProcessorEditor::montreurAlerteReglages()
+{
+    static MontreurAlerte montreur;
+    return montreur;
+}
+
+juce::String OvrantAudioProcessorEditor::texteEchecReglages (int erreur)
+{
+    // The data lock, held by another process for longer than a write waits.
+    const auto cause = erreur == EBUSY ? juce::String ("another copy of Ovrant is moving the banks")
+                                       : plateforme::texteErreur (erreur);
+
+    return "The settings could not be saved in \"" + fichierReglages().getFullPathName() + "\" because " + cause
+           + ". The changes apply now but will not be there next time.";
+}
+
+OvrantAudioProcessorEditor::SignalementReglages::SignalementReglages()
+{
+    ajouterEcouteurReglages (this);
+}
+
+OvrantAudioProcessorEditor::SignalementReglages::~SignalementReglages()
+{
+    taire();
+}
+
+void OvrantAudioProcessorEditor::SignalementReglages::taire()
+{
+    if (std::exchange (ecoute, false))
+        retirerEcouteurReglages (this);
+}
+
+void OvrantAudioProcessorEditor::SignalementReglages::reglageEcrit (const juce::String&, int erreur)
+{
+    if (erreur == 0)
+    {
+        signale = false;
+        return;
+    }
+
+    if (signale)
+        return;
+
+    signale = true;
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::WarningIcon)
+                             .withTitle ("Settings")
+                             .withMessage (texteEchecReglages (erreur))
+                             .withButton ("OK");
+
+    if (auto& montreur = montreurAlerteReglages())
+        montreur (options);
+    else
+        juce::AlertWindow::showAsync (options, nullptr);
 }
 
 float OvrantAudioProcessorEditor::echelleDepuis (const juce::String& texte)
@@ -61,6 +143,9 @@ void OvrantAudioProcessorEditor::resized()
 
     echelle = (float) getWidth() / (float) panneauPrincipal.getWidth();
     panneauPrincipal.setTransform (juce::AffineTransform::scale (echelle, echelle));
+
+    // From the corner, the host or the menu: written once the sizes stop.
+    startTimer (finRedimensionnementMs);
 }
 
 bool OvrantAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& fichiers)

@@ -1,8 +1,11 @@
 #include "platform/Fichiers.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -172,6 +175,251 @@ namespace plateforme
         return synchronise || echec (codeSynchro);
     }
 
+    namespace
+    {
+        const char* cheminDe (const juce::File& f)
+        {
+            return f.getFullPathName().toRawUTF8();
+        }
+
+        bool echouer (EchecFichier& echec, const juce::File& chemin, int code = errno)
+        {
+            echec.erreur = code != 0 ? code : EIO;
+            echec.chemin = chemin;
+            return false;
+        }
+
+        // Reads up to taille bytes, fewer only at the end of the file.
+        ssize_t lireBloc (int fd, char* octets, size_t taille)
+        {
+            size_t lus = 0;
+
+            while (lus < taille)
+            {
+                const auto n = ::read (fd, octets + lus, taille - lus);
+
+                if (n < 0 && errno == EINTR)
+                    continue;
+
+                if (n < 0)
+                    return -1;
+
+                if (n == 0)
+                    break;
+
+                lus += (size_t) n;
+            }
+
+            return (ssize_t) lus;
+        }
+
+        // A regular file opened for reading, never through a link and without
+        // waiting on a pipe put in its place.
+        int ouvrirOrdinaire (const juce::File& f, struct stat& s)
+        {
+            const int fd = ::open (cheminDe (f), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+            if (fd < 0)
+                return -1;
+
+            if (::fstat (fd, &s) != 0 || ! S_ISREG (s.st_mode))
+            {
+                const int code = S_ISDIR (s.st_mode) ? EISDIR : EINVAL;
+                ::close (fd);
+                errno = code;
+                return -1;
+            }
+
+            return fd;
+        }
+
+        bool memesOctets (int a, int b)
+        {
+            constexpr size_t taille = 1 << 16;
+            std::vector<char> ta (taille), tb (taille);
+
+            for (;;)
+            {
+                const auto na = lireBloc (a, ta.data(), taille);
+                const auto nb = lireBloc (b, tb.data(), taille);
+
+                if (na < 0 || nb < 0 || na != nb || std::memcmp (ta.data(), tb.data(), (size_t) na) != 0)
+                    return false;
+
+                if (na == 0)
+                    return true;
+            }
+        }
+
+        bool lireLien (const juce::File& f, std::string& cible)
+        {
+            std::vector<char> tampon (4096);
+
+            for (;;)
+            {
+                const auto n = ::readlink (cheminDe (f), tampon.data(), tampon.size());
+
+                if (n < 0)
+                    return false;
+
+                if ((size_t) n < tampon.size())
+                {
+                    cible.assign (tampon.data(), (size_t) n);
+                    return true;
+                }
+
+                tampon.resize (tampon.size() * 2);
+            }
+        }
+    }
+
+    bool copierFichier (const juce::File& source, const juce::File& cible, EchecFichier& echec)
+    {
+        struct stat s {};
+        const int de = ouvrirOrdinaire (source, s);
+
+        if (de < 0)
+            return echouer (echec, source);
+
+        const int vers = ::open (cheminDe (cible), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+        if (vers < 0)
+        {
+            echouer (echec, cible);
+            ::close (de);
+            return false;
+        }
+
+        // The first step that fails gives the cause and the path.
+        const auto etape = [&echec] (bool reussie, const juce::File& chemin) {
+            if (! reussie && echec.erreur == 0)
+                echouer (echec, chemin);
+
+            return reussie;
+        };
+
+        echec = {};
+        std::vector<char> tampon (1 << 16);
+        errno = 0;
+        bool ok = etape (::fchmod (vers, s.st_mode & 0777) == 0, cible);
+
+        while (ok)
+        {
+            errno = 0;
+            const auto n = lireBloc (de, tampon.data(), tampon.size());
+
+            if (! etape (n >= 0, source) || n == 0)
+            {
+                ok = n == 0;
+                break;
+            }
+
+            errno = 0;
+            ok = etape (toutEcrire (vers, tampon.data(), (size_t) n), cible);
+        }
+
+        errno = 0;
+        ok = ok && etape (::fsync (vers) == 0, cible);
+        errno = 0;
+        ok = etape (::close (vers) == 0, cible) && ok;
+        ::close (de);
+
+        // What reached the copy is read back: a short or changed copy fails.
+        errno = 0;
+        ok = ok && etape (memeContenu (source, cible), cible);
+
+        if (! ok)
+            ::unlink (cheminDe (cible));
+
+        return ok;
+    }
+
+    bool memeContenu (const juce::File& a, const juce::File& b)
+    {
+        struct stat sa {}, sb {};
+
+        if (::lstat (cheminDe (a), &sa) != 0 || ::lstat (cheminDe (b), &sb) != 0)
+            return false;
+
+        if (S_ISLNK (sa.st_mode) && S_ISLNK (sb.st_mode))
+        {
+            std::string la, lb;
+            return lireLien (a, la) && lireLien (b, lb) && la == lb;
+        }
+
+        if (! S_ISREG (sa.st_mode) || ! S_ISREG (sb.st_mode) || sa.st_size != sb.st_size)
+            return false;
+
+        const int fa = ouvrirOrdinaire (a, sa);
+        const int fb = ouvrirOrdinaire (b, sb);
+        const bool memes = fa >= 0 && fb >= 0 && sa.st_size == sb.st_size && memesOctets (fa, fb);
+
+        if (fa >= 0) ::close (fa);
+        if (fb >= 0) ::close (fb);
+        return memes;
+    }
+
+    bool synchroniserDossier (const juce::File& dossier, EchecFichier& echec)
+    {
+        const int fd = ::open (cheminDe (dossier), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fd < 0)
+            return echouer (echec, dossier);
+
+        const bool ok = ::fsync (fd) == 0;
+        const int code = errno;
+        ::close (fd);
+        return ok || echouer (echec, dossier, code);
+    }
+
+    bool creerDossiers (const juce::File& dossier, juce::Array<juce::File>& crees, EchecFichier& echec)
+    {
+        struct stat s {};
+
+        if (::stat (cheminDe (dossier), &s) == 0)
+            return S_ISDIR (s.st_mode) || echouer (echec, dossier, ENOTDIR);
+
+        const auto parent = dossier.getParentDirectory();
+
+        if (parent == dossier || errno != ENOENT)
+            return echouer (echec, dossier);
+
+        if (! creerDossiers (parent, crees, echec))
+            return false;
+
+        if (::mkdir (cheminDe (dossier), 0777) != 0)
+            return echouer (echec, dossier);
+
+        crees.add (dossier);
+        return synchroniserDossier (parent, echec);
+    }
+
+    bool listerDossier (const juce::File& dossier, juce::StringArray& noms, EchecFichier& echec)
+    {
+        DIR* d = ::opendir (cheminDe (dossier));
+
+        if (d == nullptr)
+            return echouer (echec, dossier);
+
+        for (;;)
+        {
+            errno = 0;
+            const auto* entree = ::readdir (d);
+
+            if (entree == nullptr)
+                break;
+
+            const juce::String nom (juce::CharPointer_UTF8 (entree->d_name));
+
+            if (nom != "." && nom != "..")
+                noms.add (nom);
+        }
+
+        const int code = errno;
+        ::closedir (d);
+        return code == 0 || echouer (echec, dossier, code);
+    }
+
     bool renommerSansEcraser (const juce::File& source, const juce::File& cible)
     {
         const auto* de = source.getFullPathName().toRawUTF8();
@@ -287,7 +535,12 @@ namespace plateforme
 
     bool VerrouFichier::entrer (int attenteMs)
     {
-        const std::lock_guard<std::mutex> verrou (garde);
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, attenteMs));
+
+        // Another thread of the process that holds it is waited for like
+        // another process.
+        if (! interne.try_lock_until (fin))
+            return false;
 
         if (prises > 0)
         {
@@ -295,8 +548,13 @@ namespace plateforme
             return true;
         }
 
-        if (fichier.getFullPathName().isEmpty())
+        const auto echec = [this] {
+            interne.unlock();
             return false;
+        };
+
+        if (fichier.getFullPathName().isEmpty())
+            return echec();
 
         if (fd < 0)
         {
@@ -310,14 +568,14 @@ namespace plateforme
             }
 
             if (fd < 0)
-                return false;
+                return echec();
         }
 
         struct flock region {};
         region.l_type = F_WRLCK;
         region.l_whence = SEEK_SET;
 
-        for (const auto fin = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, attenteMs);;)
+        for (;;)
         {
             if (::fcntl (fd, F_SETLK, &region) == 0)
             {
@@ -328,24 +586,31 @@ namespace plateforme
             if (errno == EINTR)
                 continue;
 
-            // Held by another process: try again until the wait is over.
-            if ((errno != EACCES && errno != EAGAIN) || juce::Time::getMillisecondCounter() >= fin)
-                return false;
+            // Held by another process: try again until the wait is over,
+            // often enough to find the gaps between other processes' holds.
+            if ((errno != EACCES && errno != EAGAIN) || std::chrono::steady_clock::now() >= fin)
+                return echec();
 
-            juce::Thread::sleep (10);
+            juce::Thread::sleep (2);
         }
     }
 
     void VerrouFichier::sortir()
     {
-        const std::lock_guard<std::mutex> verrou (garde);
+        // Only the owner gets here, so prises is its own to read.
+        jassert (prises > 0);
 
-        if (prises == 0 || --prises > 0)
+        if (prises == 0)
             return;
 
-        struct flock region {};
-        region.l_type = F_UNLCK;
-        region.l_whence = SEEK_SET;
-        ::fcntl (fd, F_SETLK, &region);
+        if (--prises == 0)
+        {
+            struct flock region {};
+            region.l_type = F_UNLCK;
+            region.l_whence = SEEK_SET;
+            ::fcntl (fd, F_SETLK, &region);
+        }
+
+        interne.unlock();
     }
 }

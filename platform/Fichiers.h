@@ -40,6 +40,34 @@ namespace plateforme
                            const std::function<int (int fd)>& synchroniser = {},
                            int* erreur = nullptr);
 
+    // Where and why a file operation failed.
+    struct EchecFichier
+    {
+        int erreur = 0;        // the errno (texteErreur names it)
+        juce::File chemin;     // the path it failed on
+    };
+
+    // Copies a regular file to cible, which must not exist: every write and
+    // the close checked, the copy synced, then read back and compared with the
+    // source, size and bytes. The copy takes the source's permission bits. On
+    // failure the partial copy is removed and echec says what failed.
+    bool copierFichier (const juce::File& source, const juce::File& cible, EchecFichier& echec);
+
+    // True when a and b are regular files with the same bytes, or links with
+    // the same target text; read in blocks, never through a link.
+    bool memeContenu (const juce::File& a, const juce::File& b);
+
+    // Syncs a folder, so that the names made, renamed or removed in it last.
+    bool synchroniserDossier (const juce::File& dossier, EchecFichier& echec);
+
+    // Makes the folder and its missing parents, each synced into its parent.
+    // crees gets the folders made, the outermost first.
+    bool creerDossiers (const juce::File& dossier, juce::Array<juce::File>& crees, EchecFichier& echec);
+
+    // The names in a folder, hidden ones included; false when it cannot be
+    // read to its end.
+    bool listerDossier (const juce::File& dossier, juce::StringArray& noms, EchecFichier& echec);
+
     // A folder in which only the user running the process can write: the
     // ".cache" of the home folder that the system records for the user (made
     // when missing), else that home folder itself, so the same for every
@@ -49,10 +77,11 @@ namespace plateforme
     juce::File dossierPrive();
 
     // A lock shared by every process that names the same file: a record lock
-    // on it, taken within attenteMs or not at all. Re-entrant within the
-    // process, like the framework's InterProcessLock. The file is made with
-    // mode 0600; a file that is not a regular file of the user's own is never
-    // locked.
+    // on it, taken within attenteMs or not at all. Within the process it also
+    // excludes the other threads, and the thread that holds it may take it
+    // again. The file is made with mode 0600; a file that is not a regular
+    // file of the user's own is never locked. sortir is called by the thread
+    // whose entrer succeeded.
     class VerrouFichier
     {
     public:
@@ -64,7 +93,9 @@ namespace plateforme
 
     private:
         juce::File fichier;
-        std::mutex garde;
+        // Held by the owning thread for as long as it holds the lock, once per
+        // entry; the record lock is taken and released with the outermost one.
+        std::recursive_timed_mutex interne;
         int fd = -1;
         int prises = 0;
 

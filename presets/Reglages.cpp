@@ -6,14 +6,34 @@
 #include "presets/Dossiers.h"
 #include "presets/VerrouDonnees.h"
 
+#include <cerrno>
+#include <cstdio>
+
 std::function<juce::String (const juce::String&)> lectureReglage;
 std::function<void (const juce::String&, const juce::String&)> ecritureReglage;
 
 namespace
 {
-    // A write waits this long for another process's write or move; past it, it
-    // writes anyway rather than lose the value.
+    // A write waits this long for another process's write or move. Past it,
+    // it fails: written anyway, it could put back a bank folder that a move
+    // has just switched.
     constexpr int attenteEcritureMs = 2000;
+
+    juce::Array<EcouteurReglages*>& ecouteurs()
+    {
+        static juce::Array<EcouteurReglages*> liste;
+        return liste;
+    }
+}
+
+void ajouterEcouteurReglages (EcouteurReglages* e)
+{
+    ecouteurs().addIfNotAlreadyThere (e);
+}
+
+void retirerEcouteurReglages (EcouteurReglages* e)
+{
+    ecouteurs().removeFirstMatchingValue (e);
 }
 
 std::unique_ptr<juce::XmlElement> analyserReglages (const juce::File& fichier)
@@ -39,14 +59,24 @@ juce::String lireReglageDans (const juce::File& fichier, const juce::String& cle
     return parDefaut;
 }
 
-bool ecrireReglageDans (const juce::File& fichier, const juce::String& cle, const juce::String& valeur)
+bool ecrireReglageDans (const juce::File& fichier, const juce::String& cle, const juce::String& valeur, int* erreur)
 {
+    const auto echec = [erreur] (int code) {
+        if (erreur != nullptr)
+            *erreur = code != 0 ? code : EIO;
+
+        return false;
+    };
+
     const VerrouDonnees verrou (attenteEcritureMs);
+
+    if (! verrou.tenu())
+        return echec (EBUSY);
 
     // Only a regular file is rewritten, through a link the one it leads to; a
     // pipe, a device, a folder or a link to one or to nothing is left alone.
     if ((fichier.exists() || fichier.isSymbolicLink()) && ! plateforme::designeFichierOrdinaire (fichier))
-        return false;
+        return echec (fichier.isDirectory() ? EISDIR : EINVAL);
 
     const auto cible = plateforme::cheminReel (fichier);
     auto racine = analyserReglages (cible);
@@ -55,18 +85,24 @@ bool ecrireReglageDans (const juce::File& fichier, const juce::String& cle, cons
     {
         // A damaged file is kept aside before a fresh one replaces it.
         if (cible.existsAsFile() && cible.getSize() > 0
-             && ! cible.moveFileTo (cible.getSiblingFile (cible.getFileName() + ".bad")))
-            return false;
+             && std::rename (cible.getFullPathName().toRawUTF8(),
+                             cible.getSiblingFile (cible.getFileName() + ".bad").getFullPathName().toRawUTF8()) != 0)
+            return echec (errno);
 
         racine = std::make_unique<juce::XmlElement> ("OvrantSettings");
     }
 
     racine->setAttribute (cle, valeur);
-    cible.getParentDirectory().createDirectory();
+
+    juce::Array<juce::File> crees;
+    plateforme::EchecFichier dossier;
+
+    if (! plateforme::creerDossiers (cible.getParentDirectory(), crees, dossier))
+        return echec (dossier.erreur);
 
     juce::MemoryOutputStream texte;
     racine->writeTo (texte, {});
-    return plateforme::remplacerFichier (cible, texte.getData(), texte.getDataSize());
+    return plateforme::remplacerFichier (cible, texte.getData(), texte.getDataSize(), {}, erreur);
 }
 
 juce::File fichierReglages()
@@ -81,5 +117,15 @@ juce::String lireReglage (const juce::String& cle, const juce::String& parDefaut
 
 bool ecrireReglage (const juce::String& cle, const juce::String& valeur)
 {
-    return ecrireReglageDans (fichierReglages(), cle, valeur);
+    int erreur = 0;
+    const bool ecrit = ecrireReglageDans (fichierReglages(), cle, valeur, &erreur);
+
+    // A listener may go while it is told (its window closes).
+    const auto liste = ecouteurs();
+
+    for (auto* e : liste)
+        if (ecouteurs().contains (e))
+            e->reglageEcrit (cle, ecrit ? 0 : erreur);
+
+    return ecrit;
 }

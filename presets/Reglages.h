@@ -16,8 +16,21 @@ juce::String lireReglage (const juce::String& cle, const juce::String& parDefaut
 // Stores the text; false when the file could not be written (the old file then
 // stays as it was). Through a link the file it leads to is rewritten; anything
 // else that is not a regular file (a pipe, a device, a folder, a link to one or
-// to nothing), or a read-only file, is left alone and the value is lost.
+// to nothing), or a read-only file, is left alone and the value is lost. Every
+// write is told to the listeners below.
 bool ecrireReglage (const juce::String& cle, const juce::String& valeur);
+
+// Told of every ecrireReglage on the message thread, with the errno of its
+// failure, 0 after a write that succeeded. The editor window says once when a
+// setting could not be written.
+struct EcouteurReglages
+{
+    virtual ~EcouteurReglages() = default;
+    virtual void reglageEcrit (const juce::String& cle, int erreur) = 0;
+};
+
+void ajouterEcouteurReglages (EcouteurReglages*);
+void retirerEcouteurReglages (EcouteurReglages*);
 
 // The settings file: "settings.xml" in the data folder.
 juce::File fichierReglages();
@@ -30,7 +43,11 @@ extern std::function<void (const juce::String& cle, const juce::String& valeur)>
 // The same operations on a given file, for the folder code (which must not ask
 // for the data folder while it is being worked out) and for tests.
 juce::String lireReglageDans (const juce::File& fichier, const juce::String& cle, const juce::String& parDefaut);
-bool ecrireReglageDans (const juce::File& fichier, const juce::String& cle, const juce::String& valeur);
+// The write waits up to 2 s for the data lock and fails without it (another
+// process is moving the banks: EBUSY). *erreur, when given, gets the errno of a
+// failure. No listener is told.
+bool ecrireReglageDans (const juce::File& fichier, const juce::String& cle, const juce::String& valeur,
+                        int* erreur = nullptr);
 
 // The root element of a settings file; nullptr when the file is missing, empty,
 // unreadable or malformed, is no regular file (read without waiting on a pipe),

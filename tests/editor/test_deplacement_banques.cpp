@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/mount.h>
+
 namespace
 {
     juce::File operator/ (const juce::File& f, const juce::String& relatif) { return f.getChildFile (relatif); }
@@ -124,8 +126,11 @@ TEST_F (Relocalisation, ResumeEtDeplacementSelonCeQuiEstDeChaqueCote)
         { "lesDeuxADeplacer", true, true, false, false,
           "Moved there from " + racine + ":\nPresets, EqPresets\n\n" },
         { "unDejaLa", true, true, true, false,
-          "Moved there from " + racine + ":\nEqPresets\n\nAlready there, used as they are:\nPresets" },
-        { "lesDeuxDejaLa", true, true, true, true, "Already there, used as they are:\nPresets, EqPresets" },
+          "Moved there from " + racine + ":\nEqPresets\n\nAlready there, used as they are:\nPresets\n\n"
+          "Left behind, no longer used:\n1 preset in " + racine + "/Presets" },
+        { "lesDeuxDejaLa", true, true, true, true, "Already there, used as they are:\nPresets, EqPresets\n\n"
+          "Left behind, no longer used:\n1 preset in " + racine + "/Presets\n1 preset in " + racine + "/EqPresets" },
+        { "dejaLaSansRienIci", false, false, true, false, "Already there, used as they are:\nPresets" },
         { "rienNullePart", false, false, false, false, "" },
         { "unSeulIci", false, true, false, false, "Moved there from " + racine + ":\nEqPresets\n\n" },
     };
@@ -237,12 +242,14 @@ TEST_F (Relocalisation, UneCibleImpossibleAEcrireNeChangeRien)
         GTEST_SKIP() << "the file system lets this user write anywhere";
 
     // A root that cannot be made, and one that exists but takes nothing.
-    for (const auto& cible : { fermee / "Banks", fermee })
+    for (const auto& [cible, fautif] : { std::pair { fermee / "Banks", fermee / "Banks" }, { fermee, fermee / "Presets" } })
     {
         relocaliser (cible, 1);
         ASSERT_EQ (boites.size(), 2u) << cible.getFullPathName();
         EXPECT_EQ (boites[1].options.getIconType(), juce::MessageBoxIconType::WarningIcon);
-        EXPECT_EQ (texte (1), texteEchecBanques (donnees, cible));
+        EXPECT_EQ (texte (1), "The banks could not be moved to \"" + cible.getFullPathName() + "\" because permission is denied"
+                                  + (fautif == cible ? juce::String() : " (at \"" + fautif.getFullPathName() + "\")")
+                                  + ". They stay in \"" + donnees.getFullPathName() + "\".");
         EXPECT_TRUE (repointe.empty());
         EXPECT_EQ (contenu (donnees), avant);
         EXPECT_EQ (lireReglage ("bankFolder", "absent"), "absent");
@@ -282,8 +289,70 @@ TEST_F (Relocalisation, UnReglageQuiNePeutSEcrireRemetLesBanques)
 
     relocaliser (cible, 1);
     ASSERT_EQ (boites.size(), 2u);
-    EXPECT_EQ (texte (1), texteEchecBanques (ancien, cible));
+    EXPECT_TRUE (texte (1).startsWith ("The banks could not be moved to \"" + cible.getFullPathName()
+                                       + "\" because permission is denied (at \"" + dossierDonnees().getFullPathName()))
+        << texte (1);
+    EXPECT_TRUE (texte (1).endsWith (". They stay in \"" + ancien.getFullPathName() + "\".")) << texte (1);
     EXPECT_TRUE (repointe.empty());
     EXPECT_EQ (contenu (t.dossier()), avant);
     EXPECT_EQ (dossierBanques(), ancien);
+}
+
+TEST_F (Relocalisation, LaQuestionDitCeQuiResteDerriere)
+{
+    const auto donnees = dossierDonnees();
+    remplirBanque (donnees / "Presets");
+    banque (donnees / "EqPresets", "Flat.xml");
+    banque (donnees / "EqPresets", "Sub/Scoop.XML");
+    const auto cible = t / "Banks";
+    banque (cible / "Presets", "Theirs.xml");
+    banque (cible / "EqPresets", "Theirs.xml");
+
+    relocaliser (cible, 0);
+    ASSERT_EQ (boites.size(), 1u);
+
+    // Deep, Mine, Long tail and the link Alias; the hidden file is no preset.
+    EXPECT_EQ (texte (0), "The banks will live in\n" + cible.getFullPathName() + "\n\n"
+                          "Already there, used as they are:\nPresets, EqPresets\n\n"
+                          "Left behind, no longer used:\n"
+                          "4 presets in " + (donnees / "Presets").getFullPathName() + "\n"
+                          "2 presets in " + (donnees / "EqPresets").getFullPathName());
+}
+
+TEST_F (Relocalisation, CeQuiNePeutPartirEstDitApresLeDeplacement)
+{
+    // Another file system, so the banks are copied, and an old folder that
+    // keeps its file.
+    const auto donnees = dossierDonnees();
+    remplirBanque (donnees / "Presets");
+    const auto avant = contenu (donnees / "Presets");
+    const auto club = donnees / "Presets/Live/Club";
+    const auto cible = t / "Banks";
+    cible.createDirectory();
+
+    if (::mount ("tmpfs", cible.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+
+    {
+        const LectureSeule verrou (club);
+
+        if (verrou.actif())
+        {
+            relocaliser (cible, 1);
+
+            ASSERT_EQ (boites.size(), 2u);
+            EXPECT_EQ (repointe, std::vector<juce::File> { cible }) << "the bars follow the banks";
+            EXPECT_EQ (dossierBanques(), cible);
+            EXPECT_EQ (contenu (cible / "Presets"), avant) << "the bank is whole at its new place";
+            EXPECT_EQ (boites[1].options.getIconType(), juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (texte (1), "The banks now live in \"" + cible.getFullPathName() + "\". Old files could not be removed from \""
+                                      + donnees.getFullPathName() + "\" because permission is denied:\n1 file in \""
+                                      + club.getFullPathName() + "\"");
+            EXPECT_TRUE ((club / "Long tail.xml").existsAsFile());
+            EXPECT_FALSE ((donnees / "Presets/Mine.xml").exists());
+        }
+    }
+
+    (cible / "Presets").deleteRecursively();
+    ::umount (cible.getFullPathName().toRawUTF8());
 }

@@ -3,7 +3,10 @@
 #include "commun/DossierTemporaire.h"
 #include "commun/OutilsMoteur.h"
 #include "editor/MenuPrincipal.h"
+#include "look/Ecran.h"
 #include "editor/OvrantAudioProcessorEditor.h"
+
+#include <cerrno>
 
 namespace
 {
@@ -315,4 +318,59 @@ TEST_F (Fenetre, LesEditeursPartagentLaPoliceParDefautTantQuIlsVivent)
     second.reset();
     EXPECT_TRUE (faible.expired());
     EXPECT_EQ (dynamic_cast<metal::PoliceParDefaut*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST_F (Fenetre, LEchelleSEcritQuandUnRedimensionnementFinitSansAttendreLaFermeture)
+{
+    auto editeur = ouvrirEditeur();
+    ecran::pomper (OvrantAudioProcessorEditor::finRedimensionnementMs + 200);
+    EXPECT_EQ (lireReglage ("scale", "absent"), "absent") << "opening is no resize";
+
+    // As the host does, in steps; the last size is written once they stop.
+    for (const int largeur : { 940, 970, 1000 })
+        editeur->setSize (largeur, juce::roundToInt (largeur * 430.0 / 922.0));
+
+    EXPECT_TRUE (ecran::pomperJusqua ([] { return lireReglage ("scale", {}) == "1.085"; })) << lireReglage ("scale", {});
+
+    // The menu's size.
+    choisirTaille (editeur->panneauPrincipal, 4);
+    EXPECT_TRUE (ecran::pomperJusqua ([] { return lireReglage ("scale", {}) == "1.500"; })) << lireReglage ("scale", {});
+}
+
+TEST_F (Fenetre, UnReglageQuiNePeutSEcrireLeDitUneFoisAvecSaCause)
+{
+    std::vector<juce::MessageBoxOptions> alertes;
+    OvrantAudioProcessorEditor::montreurAlerteReglages() = [&] (const juce::MessageBoxOptions& o) { alertes.push_back (o); };
+
+    // A folder in the settings file's place: opening writes "tab" and fails.
+    fichierReglages().deleteFile();
+    ASSERT_TRUE (fichierReglages().createDirectory());
+    auto editeur = ouvrirEditeur();
+
+    ASSERT_EQ (alertes.size(), 1u);
+    EXPECT_EQ (alertes[0].getTitle(), "Settings");
+    EXPECT_EQ (alertes[0].getIconType(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (alertes[0].getNumButtons(), 1);
+    EXPECT_EQ (alertes[0].getMessage(), "The settings could not be saved in \"" + fichierReglages().getFullPathName()
+                                            + "\" because it is a folder. The changes apply now but will not be there next time.");
+
+    // Once, however many writes fail; again after one went through.
+    ecrireReglage ("theme", "3");
+    ecrireReglage ("hintMode", "on");
+    EXPECT_EQ (alertes.size(), 1u);
+
+    fichierReglages().deleteRecursively();
+    EXPECT_TRUE (ecrireReglage ("theme", "3"));
+    ASSERT_TRUE (fichierReglages().deleteFile() && fichierReglages().createDirectory());
+    ecrireReglage ("theme", "4");
+    EXPECT_EQ (alertes.size(), 2u);
+
+    // Closing says nothing.
+    editeur.reset();
+    EXPECT_EQ (alertes.size(), 2u);
+    EXPECT_EQ (OvrantAudioProcessorEditor::texteEchecReglages (EBUSY).fromFirstOccurrenceOf ("because ", false, false),
+               "another copy of Ovrant is moving the banks. The changes apply now but will not be there next time.");
+
+    OvrantAudioProcessorEditor::montreurAlerteReglages() = nullptr;
+    fichierReglages().deleteRecursively();
 }

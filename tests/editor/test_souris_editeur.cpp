@@ -425,3 +425,26 @@ TEST_F (Ecran, UnEchantillonQuiNeSeChargePasMontreSaBoiteEtLoadSOuvreDansSonDoss
     EXPECT_EQ (panneau().nomFichier.getText(), "kick.wav");
     processeur.viderEchantillon();
 }
+
+TEST_F (Ecran, LEchelleSEcritQuandLeCoinEstRelache)
+{
+    ecrireReglage ("scale", "1");
+    const auto attente = OvrantAudioProcessorEditor::finRedimensionnementMs;
+    const juce::Point<float> coin ((float) editeur->getWidth() - 4.0f, (float) editeur->getHeight() - 4.0f);
+    const Touches bouton (Touches::leftButtonModifier);
+
+    temps += 1000;
+    envoyer (coin, bouton);
+    temps += 20;
+    envoyer (coin + juce::Point<float> (78.0f, 36.0f), bouton);
+    ASSERT_EQ (editeur->getWidth(), 1000);
+
+    // Held still, the drag has not ended.
+    ecran::pomper (attente * 2);
+    EXPECT_EQ (lireReglage ("scale", {}), "1");
+
+    temps += 20;
+    envoyer (coin + juce::Point<float> (78.0f, 36.0f), {});
+    EXPECT_TRUE (ecran::pomperJusqua ([] { return lireReglage ("scale", {}) == "1.085"; })) << lireReglage ("scale", {});
+    juce::ModifierKeys::currentModifiers = {};
+}

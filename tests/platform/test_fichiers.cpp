@@ -7,9 +7,14 @@
 #include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -178,4 +183,134 @@ TEST (RemplacerFichier, UnNomDe255OctetsSEcrit)
         EXPECT_TRUE (remplacer (f, "<y/>")) << "replacing it too";
         EXPECT_EQ (f.loadFileAsString(), "<y/>");
     }
+}
+
+//==============================================================================
+namespace
+{
+    // Runs f in a forked child whose files cannot grow past limite bytes: a
+    // write beyond it fails with EFBIG, as on a full disk. The child's answer
+    // is its exit code.
+    int dansUnEnfantLimite (rlim_t limite, const std::function<int()>& f)
+    {
+        const pid_t pid = ::fork();
+
+        if (pid == 0)
+        {
+            ::signal (SIGXFSZ, SIG_IGN);
+            const rlimit r { limite, limite };
+            ::setrlimit (RLIMIT_FSIZE, &r);
+            ::_exit (f());
+        }
+
+        int etat = 0;
+        ::waitpid (pid, &etat, 0);
+        return WIFEXITED (etat) ? WEXITSTATUS (etat) : -1;
+    }
+
+    juce::MemoryBlock octetsAuHasard (size_t taille)
+    {
+        juce::MemoryBlock m (taille);
+        juce::Random hasard (42);
+        hasard.fillBitsRandomly (m.getData(), m.getSize());
+        return m;
+    }
+}
+
+TEST (CopierFichier, UneEcritureRefuseeFaitEchouerLaCopieSansRienLaisser)
+{
+    const DossierTemporaire temp;
+    const auto source = temp / "Big.xml", cible = temp / "copy/Big.xml";
+    const auto octets = octetsAuHasard (200000);
+    ASSERT_TRUE (source.replaceWithData (octets.getData(), octets.getSize()));
+    cible.getParentDirectory().createDirectory();
+
+    // The framework's copy counts what it read: under the limit it reports
+    // success over a short file. That is the fault the copy must not have.
+    ASSERT_EQ (dansUnEnfantLimite (65536, [&] { return source.copyFileTo (cible) ? 0 : 1; }), 0);
+    ASSERT_LT (cible.getSize(), source.getSize());
+    cible.deleteFile();
+
+    EXPECT_EQ (dansUnEnfantLimite (65536, [&] {
+        plateforme::EchecFichier echec;
+        return plateforme::copierFichier (source, cible, echec) ? 0 : echec.erreur;
+    }), EFBIG);
+    EXPECT_FALSE (cible.exists() || cible.isSymbolicLink()) << "the short copy is removed";
+    EXPECT_EQ (plateforme::texteErreur (EFBIG), "the file would be too large");
+}
+
+TEST (CopierFichier, LaCopieEstEntiereGardeSesDroitsEtNEcraseRien)
+{
+    const DossierTemporaire temp;
+    const auto source = temp / "Kick.xml", cible = temp / "Copy.xml";
+    const auto octets = octetsAuHasard (300001);
+    ASSERT_TRUE (source.replaceWithData (octets.getData(), octets.getSize()));
+    ASSERT_EQ (::chmod (source.getFullPathName().toRawUTF8(), 0440), 0);
+
+    plateforme::EchecFichier echec;
+    ASSERT_TRUE (plateforme::copierFichier (source, cible, echec));
+    EXPECT_TRUE (plateforme::memeContenu (source, cible));
+    EXPECT_EQ (modeDe (cible) & 0777, 0440u);
+
+    // An existing target, a folder, a link, a pipe or nothing at the source.
+    ASSERT_TRUE ((temp / "Other.xml").replaceWithText ("other"));
+    EXPECT_FALSE (plateforme::copierFichier (source, temp / "Other.xml", echec));
+    EXPECT_EQ (echec.erreur, EEXIST);
+    EXPECT_EQ ((temp / "Other.xml").loadFileAsString(), "other");
+
+    (temp / "special").createDirectory();
+    const CheminsSpeciaux speciaux (temp / "special");
+    ASSERT_TRUE (speciaux.tousCrees());
+
+    for (const auto& f : speciaux.liste())
+    {
+        SCOPED_TRACE (f.getFileName());
+        const auto vers = temp / ("from-" + f.getFileName());
+        EXPECT_FALSE (plateforme::copierFichier (f, vers, echec));
+        EXPECT_EQ (echec.chemin, f);
+        EXPECT_FALSE (vers.exists() || vers.isSymbolicLink());
+    }
+
+    // Bytes that differ in the middle, at equal size, are not the same content.
+    auto autres = octets;
+    static_cast<char*> (autres.getData())[150000] ^= 1;
+    ASSERT_TRUE ((temp / "Near.xml").replaceWithData (autres.getData(), autres.getSize()));
+    EXPECT_FALSE (plateforme::memeContenu (source, temp / "Near.xml"));
+}
+
+//==============================================================================
+TEST (VerrouFichier, UnAutreFilDuProcessusAttendCommeUnAutreProcessus)
+{
+    const DossierTemporaire temp;
+    plateforme::VerrouFichier verrou (temp / "lock");
+
+    ASSERT_TRUE (verrou.entrer (0));
+    EXPECT_TRUE (verrou.entrer (0)) << "the thread that holds it takes it again";
+
+    std::atomic<int> autre { -1 };
+    std::thread ([&] { autre = verrou.entrer (100) ? 1 : 0; }).join();
+    EXPECT_EQ (autre.load(), 0) << "another thread got the lock its owner holds";
+
+    verrou.sortir();
+    std::thread ([&] { autre = verrou.entrer (0) ? 1 : 0; }).join();
+    EXPECT_EQ (autre.load(), 0) << "still held once";
+
+    // Released: another thread takes it, and this one waits in turn.
+    verrou.sortir();
+    std::atomic<bool> pris { false }, relacher { false };
+    std::thread fil ([&] {
+        pris = verrou.entrer (5000);
+        while (! relacher)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        verrou.sortir();
+    });
+
+    while (! pris)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    EXPECT_FALSE (verrou.entrer (50));
+    relacher = true;
+    EXPECT_TRUE (verrou.entrer (5000)) << "taken once the other thread let it go";
+    fil.join();
+    verrou.sortir();
 }

@@ -193,3 +193,59 @@ TEST (PremierUsage, UnVerrouTenuDansUnDossierCommunNeRetientRien)
     if (! existait)
         commun.deleteFile();
 }
+
+//==============================================================================
+TEST (PremierUsage, UnDeplacementInterrompuEstFiniOuDefaitAuDemarrageSuivant)
+{
+    for (const int arret : { 2, 5, 9, 13, 16, 19, 22 })
+    {
+        SCOPED_TRACE ("stopped after step " + juce::String (arret));
+        const DossierTemporaire maison;
+        const auto donnees = maison / "Documents/Ovrant", cible = maison / "Banks";
+        remplirBanque (donnees.getChildFile ("Presets"));
+        const auto avant = contenu (donnees.getChildFile ("Presets"));
+
+        juce::ChildProcess p;
+        ASSERT_TRUE (demarrer (p, arguments (maison.dossier(), { "deplacer", donnees.getFullPathName(), cible.getFullPathName(),
+                                                                 "copie", juce::String (arret), (maison / "signal").getFullPathName(), "0" })));
+        attendre (p);
+
+        // The next start settles it before anything reads the banks.
+        const auto lignes = lancer (maison.dossier());
+        ASSERT_EQ (lignes.size(), 2);
+        const juce::File racine (lignes[1]);
+        const auto autre = racine == cible ? donnees : cible;
+        EXPECT_TRUE (racine == cible || racine == donnees) << lignes[1];
+        EXPECT_EQ (contenu (racine.getChildFile ("Presets")), avant);
+        EXPECT_FALSE (autre.getChildFile ("Presets").exists());
+        EXPECT_FALSE (fichierDeplacement (donnees).exists());
+    }
+}
+
+TEST (PremierUsage, UneSauvegardePendantUnDeplacementLAttendPuisVaDansLaNouvelleBanque)
+{
+    const DossierTemporaire maison;
+    const auto donnees = maison / "Documents/Ovrant", cible = maison / "Banks", signal = maison / "moving";
+    remplirBanque (donnees.getChildFile ("Presets"));
+    const auto avant = contenu (donnees.getChildFile ("Presets"));
+
+    // The move pauses with the lock held, the save starts then.
+    juce::ChildProcess deplacement, sauvegarde;
+    ASSERT_TRUE (demarrer (deplacement, arguments (maison.dossier(), { "deplacer", donnees.getFullPathName(), cible.getFullPathName(),
+                                                                      "copie", "0", signal.getFullPathName(), "500" })));
+
+    for (const auto fin = juce::Time::getMillisecondCounter() + 60000;
+         deplacement.isRunning() && ! signal.exists() && juce::Time::getMillisecondCounter() < fin;)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (signal.exists()) << "the move never began";
+    ASSERT_TRUE (demarrer (sauvegarde, arguments (maison.dossier(), { "sauver", "Racing" })));
+
+    EXPECT_EQ (attendre (deplacement), juce::StringArray ({ "0" }));
+    EXPECT_EQ (attendre (sauvegarde), juce::StringArray ({ cible.getChildFile ("Presets/Racing.xml").getFullPathName() }));
+
+    auto attendu = avant;
+    attendu["Racing.xml"] = "<Ovrant presetName=\"saved\"/>";
+    EXPECT_EQ (contenu (cible.getChildFile ("Presets")), attendu);
+    EXPECT_FALSE (donnees.getChildFile ("Presets").exists());
+}

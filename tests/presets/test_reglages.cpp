@@ -428,3 +428,45 @@ TEST_F (Reglages, UnTubeDansLAncienDossierNeBloquePasLeDeplacement)
                                   [&] { ouvrirEnEcriture (donnees.getChildFile ("settings.xml")); }));
     EXPECT_TRUE (ecrit) << "the settings can still be written";
 }
+
+//==============================================================================
+TEST_F (Reglages, UnEchecDonneSaCauseEtChaqueEcritureEstDiteAuxEcouteurs)
+{
+    struct Ecouteur : EcouteurReglages
+    {
+        void reglageEcrit (const juce::String& cle, int erreur) override { recus.add (cle + " " + juce::String (erreur)); }
+        juce::StringArray recus;
+    } ecouteur;
+
+    ajouterEcouteurReglages (&ecouteur);
+    EXPECT_TRUE (ecrireReglage ("theme", "2"));
+
+    // A folder in the file's place, then a pipe.
+    fichier.deleteFile();
+    ASSERT_TRUE (fichier.createDirectory());
+    int erreur = 0;
+    EXPECT_FALSE (ecrireReglageDans (fichier, "theme", "3", &erreur));
+    EXPECT_EQ (erreur, EISDIR);
+    EXPECT_FALSE (ecrireReglage ("tab", "1"));
+
+    fichier.deleteRecursively();
+    ASSERT_EQ (::mkfifo (fichier.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (ecrireReglageDans (fichier, "theme", "3", &erreur));
+    EXPECT_EQ (erreur, EINVAL);
+    fichier.deleteFile();
+
+    retirerEcouteurReglages (&ecouteur);
+    EXPECT_TRUE (ecrireReglage ("theme", "4"));
+    EXPECT_EQ (ecouteur.recus, juce::StringArray (juce::String ("theme 0"), "tab " + juce::String (EISDIR)))
+        << "ecrireReglageDans tells no one, and a listener taken off hears nothing";
+
+    // A folder that takes no file.
+    ecrire (fichier, "<OvrantSettings theme=\"1\"/>");
+    const LectureSeule lectureSeule (dossierDonnees());
+
+    if (! lectureSeule.actif())
+        GTEST_SKIP() << "this file system cannot make a folder read-only";
+
+    EXPECT_FALSE (ecrireReglageDans (fichier, "theme", "5", &erreur));
+    EXPECT_TRUE (erreur == EACCES || erreur == EPERM) << erreur;
+}
