@@ -267,12 +267,12 @@ TEST_F (MenuDuPanneau, ChaqueTailleSeDessineEntiere)
     // A short bank path: the columns alone set the menu's width.
     m.titre = "Ovrant 0.1.5.1   -   Banks: /b";
     const auto tailles = m.noms;
-    PanneauMenu panneau (std::move (m));
+    PanneauMenu vue (std::move (m));
     int w = 0, h = 0;
-    panneau.getIdealSize (w, h);
-    panneau.setSize (w, h);
+    vue.getIdealSize (w, h);
+    vue.setSize (w, h);
 
-    EXPECT_EQ (outils::rangsDessines (panneau.listeNoms).joinIntoString (" | "), tailles.joinIntoString (" | "));
+    EXPECT_EQ (outils::rangsDessines (vue.listeNoms).joinIntoString (" | "), tailles.joinIntoString (" | "));
 }
 
 TEST_F (MenuDuPanneau, UnLongCheminDeBanquesSeRaccourcitDansLEnTeteSansBoites)
@@ -288,14 +288,14 @@ TEST_F (MenuDuPanneau, UnLongCheminDeBanquesSeRaccourcitDansLEnTeteSansBoites)
     ecrireReglage ("bankFolder", racine.getFullPathName());
     ASSERT_EQ (dossierBanques(), racine);
 
-    PanneauMenu panneau (menu());
+    PanneauMenu vue (menu());
     int w = 0, h = 0;
-    panneau.getIdealSize (w, h);
+    vue.getIdealSize (w, h);
     EXPECT_LE (w, 800);
-    panneau.setSize (w, h);
+    vue.setSize (w, h);
 
     // Its start and its last folder around "...", in the width it is drawn in.
-    const auto titre = panneau.titreRaccourci (w - 20);
+    const auto titre = vue.titreRaccourci (w - 20);
     EXPECT_LE (PanneauMenu::policeTitre().getStringWidthFloat (titre), (float) (w - 20));
     EXPECT_TRUE (titre.startsWith ("Ovrant 0.1.5.1   -   Banks: /")) << titre;
     EXPECT_TRUE (titre.contains ("...")) << titre;
@@ -312,7 +312,7 @@ TEST_F (MenuDuPanneau, UnLongCheminDeBanquesSeRaccourcitDansLEnTeteSansBoites)
     juce::Image attendue (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
-        panneau.paint (g);
+        vue.paint (g);
         juce::Graphics a (attendue);
         a.setFont (PanneauMenu::policeTitre());
         a.setColour (metal::argentSombre);
