@@ -290,6 +290,7 @@ TEST (BarreEcran, UnLongNomSeRaccourcitDansLaBoite)
     };
 
     const auto nomLong = "Kick" + juce::String::repeatedString ("x", 238) + "End"; // 245 bytes, 249 with ".xml"
+    const auto nomCasse = "Kick" + juce::String::repeatedString ("x", 239) + "End";
     const Cas cas[] = {
         { "the sound bar's place", { 100, 100, 922, 430 }, 80, 1.0f },
         { "a bar at the right", { 100, 100, 922, 430 }, 700, 1.0f },
@@ -306,8 +307,8 @@ TEST (BarreEcran, UnLongNomSeRaccourcitDansLaBoite)
         f.setBounds (c.fenetre);
         f.barre->setBounds (c.xBarre, 20, 210, 32);
         f.barre->setTransform (juce::AffineTransform::scale (c.echelle));
-        ASSERT_TRUE (f.sons.getChildFile (nomLong + ".xml").appendText ("<Ovrant")); // no temporary name: too long
-        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile (nomLegal (nomLong) + ".xml")));
+        ASSERT_TRUE (f.sons.getChildFile (nomCasse + ".xml").appendText ("<Ovrant"));
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile (nomLong + ".xml")));
         ecran::pomper (100);
 
         const auto ecranUtile = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
@@ -331,10 +332,10 @@ TEST (BarreEcran, UnLongNomSeRaccourcitDansLaBoite)
             presser (*boite, bouton);
         };
 
-        // The broken file's message (after the file of its legal name, which
-        // sorts first), then the question before replacing.
+        // The broken file's message (after the long preset, which sorts
+        // first), then the question before replacing.
         presser (*f.barre, ">");
-        ASSERT_EQ (f.nom(), nomLegal (nomLong));
+        ASSERT_EQ (p.parametres.state.getProperty ("presetName").toString(), nomLong);
         presser (*f.barre, ">");
         verifier (" could not be read.", "OK");
 

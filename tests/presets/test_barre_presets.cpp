@@ -348,7 +348,7 @@ TEST_F (Barre, UnEchecDEcritureGardeLeCourant)
     action (*son, d, "Save As");
 
     // The folder standing there counts as an existing name only when it is a file.
-    EXPECT_EQ (d.dernierMessage(), "Save: \"Mine\" could not be written.");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Mine\" could not be written because it is a folder.");
     EXPECT_EQ (nom (*son), "Long Sub");
     EXPECT_TRUE (sons.getChildFile ("Mine.xml/x").existsAsFile());
     for (const auto& f : sons.findChildFiles (juce::File::findFiles, false, "*"))

@@ -130,7 +130,7 @@ TEST_F (Barre, SaveAsEtLesNomsTapes)
     {
         d.nomTape = tape;
         action (*son, d, "Save As");
-        EXPECT_EQ (d.dernierMessage(), "Save: \"" + juce::String (tape).trim() + "\" could not be written.") << tape;
+        EXPECT_EQ (d.dernierMessage(), "Save: \"" + juce::String (tape).trim() + "\" cannot be a file name.") << tape;
     }
     EXPECT_EQ (fichiers(), n);
 
@@ -151,7 +151,7 @@ TEST_F (Barre, SaveAsEtLesNomsTapes)
     d.nomTape = "Escape";
     d.dossierTape = "../..";
     action (*son, d, "Save As");
-    EXPECT_EQ (d.dernierMessage(), "Save: \"Escape\" could not be written.");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Escape\" could not be written because that folder lies outside the bank folder.");
     EXPECT_FALSE ((temp / "Escape.xml").exists());
     EXPECT_FALSE (temp.dossier().getParentDirectory().getChildFile ("Escape.xml").exists());
 }
@@ -281,7 +281,8 @@ TEST_F (Barre, Renommer)
     remplir ({ "Set/Kick.xml", "Set/Snare.xml" });
     choisir (*son, d, "Kick");
 
-    for (const auto* tape : { "Kick", "KICK", "snare" })
+    // Its own name, and a neighbour's in any letter case.
+    for (const auto* tape : { "Kick", "snare", "SNARE" })
     {
         d.nomTape = tape;
         action (*son, d, "Rename");
@@ -293,7 +294,7 @@ TEST_F (Barre, Renommer)
 
     d.nomTape = "..";
     action (*son, d, "Rename");
-    EXPECT_EQ (d.dernierMessage(), "Rename: The preset could not be renamed.");
+    EXPECT_EQ (d.dernierMessage(), "Rename: \"..\" cannot be a file name.");
     EXPECT_TRUE (sons.getChildFile ("Set/Kick.xml").existsAsFile());
 
     regler (p, "kickDecay", 2100.0f);
@@ -327,7 +328,7 @@ TEST_F (Barre, SupprimerVaALaCorbeille)
     action (*son, d, "Delete");
     ASSERT_EQ (d.questions.size(), 1u);
     EXPECT_EQ (d.questions[0].titre, "Delete Preset");
-    EXPECT_EQ (d.questions[0].texte, "\"Doomed\" goes to the Recycle Bin.");
+    EXPECT_EQ (d.questions[0].texte, "\"Doomed\" goes to the Trash.");
     EXPECT_TRUE (sons.getChildFile ("Doomed.xml").existsAsFile());
 
     d.reponse = 1;
@@ -398,7 +399,7 @@ TEST_F (Barre, NouveauDossier)
     {
         d.nomTape = tape;
         nouveau ({});
-        EXPECT_EQ (d.dernierMessage(), "New Folder: The folder could not be created.") << tape;
+        EXPECT_EQ (d.dernierMessage(), "New Folder: \"" + juce::String (tape) + "\" cannot be a file name.") << tape;
     }
     EXPECT_TRUE (sons.getChildFile ("Set/Kick.xml").existsAsFile());
 }
@@ -446,7 +447,7 @@ TEST_F (Barre, SupprimerUnDossier)
     supprimer ("Only deep");
     ASSERT_EQ (d.questions.size(), 1u);
     EXPECT_EQ (d.questions[0].titre, "Delete Folder");
-    EXPECT_EQ (d.questions[0].texte, "\"Only deep\" and its 1 preset(s) go to the Recycle Bin.");
+    EXPECT_EQ (d.questions[0].texte, "\"Only deep\" and its 1 preset(s) go to the Trash.");
 
     // Another folder: the current preset stays.
     d.reponse = 1;
@@ -456,7 +457,7 @@ TEST_F (Barre, SupprimerUnDossier)
 
     // The folder holding the current preset: every preset of its tree counts.
     supprimer ("Set");
-    EXPECT_EQ (d.questions.back().texte, "\"Set\" and its 3 preset(s) go to the Recycle Bin.");
+    EXPECT_EQ (d.questions.back().texte, "\"Set\" and its 3 preset(s) go to the Trash.");
     EXPECT_FALSE (sons.getChildFile ("Set").exists());
     EXPECT_EQ (nom (*son), "c (deleted)");
     EXPECT_EQ (propriete ("presetFile"), "");

@@ -116,7 +116,7 @@ TEST_F (Barre, LesLiensEnCycleSontListesUneFois)
     d.reponse = 1;
     const auto supprimer = menu.surSupprimerDossier;
     supprimer ("Loop");
-    EXPECT_EQ (d.questions.back().texte, "\"Loop\" and its 1 preset(s) go to the Recycle Bin.");
+    EXPECT_EQ (d.questions.back().texte, "\"Loop\" and its 1 preset(s) go to the Trash.");
     EXPECT_TRUE (sons.getChildFile ("Factory/909 Classic.xml").existsAsFile());
 }
 
@@ -190,21 +190,85 @@ TEST_F (Barre, LeFichierCourantNeSortJamaisDeLaBanque)
     EXPECT_EQ (voisin.loadFileAsString(), "keep");
 }
 
-TEST_F (Barre, SauverSurUnLienEcritSaCibleEtGardeLeLien)
+TEST_F (Barre, SauverSurUnLienDansLaBanqueEcritSaCibleEtGardeLeLien)
 {
     auto son = creerSon();
-    const auto cible = temp / "shared.xml";
-    ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), cible));
+    remplir ({ "Set/shared.xml" });
+    const auto cible = sons.getChildFile ("Set/shared.xml");
     ASSERT_TRUE (cible.createSymbolicLink (sons.getChildFile ("Linked.xml"), true));
 
     choisir (*son, d, "Linked");
     regler (p, "kickDecay", 2200.0f);
     action (*son, d, "Save");
     EXPECT_TRUE (d.messages.empty());
+    EXPECT_TRUE (d.demandes.empty());
     EXPECT_TRUE (sons.getChildFile ("Linked.xml").isSymbolicLink());
     EXPECT_EQ (sons.getChildFile ("Linked.xml").getLinkedTarget(), cible);
     EXPECT_TRUE (cible.loadFileAsString().contains ("2200.0"));
     EXPECT_EQ (nom (*son), "Linked");
+}
+
+// Links that lead out of the bank load, but nothing is written through them:
+// Save becomes Save As, and their folders are no place to save into.
+TEST_F (Barre, UnLienQuiSortDeLaBanqueNEstJamaisEcrit)
+{
+    auto son = creerSon();
+    remplir ({ "Set/Mine.xml" });
+    const auto dehors = temp / "outside";
+    const auto partage = dehors.getChildFile ("shared.xml");
+    const auto loin = dehors.getChildFile ("Far/far.xml");
+    loin.getParentDirectory().createDirectory();
+    ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), partage));
+    ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), loin));
+    ASSERT_TRUE (partage.createSymbolicLink (sons.getChildFile ("Linked.xml"), true));
+    ASSERT_TRUE (loin.getParentDirectory().createSymbolicLink (sons.getChildFile ("Away"), true));
+    const auto avant = ::contenu (dehors);
+
+    auto& menu = ouvrirMenu (*son, d);
+    EXPECT_TRUE (menu.noms.contains ("Linked"));
+    EXPECT_TRUE (menu.noms.contains ("far"));
+    EXPECT_TRUE (menu.dossiers.contains ("Away"));
+
+    struct Cas
+    {
+        const char* preset;
+        juce::StringArray actifs;
+    };
+
+    // Delete moves the link itself; a preset inside a linked folder stays.
+    for (const auto& c : { Cas { "Linked", { "Save", "Save As", "Reload", "Delete", "Init" } },
+                           Cas { "far", { "Save", "Save As", "Reload", "Init" } } })
+    {
+        SCOPED_TRACE (c.preset);
+        choisir (*son, d, c.preset);
+        EXPECT_EQ (nom (*son), c.preset);
+        EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
+        EXPECT_EQ (actifs (ouvrirMenu (*son, d)), c.actifs);
+
+        regler (p, "kickDecay", 2200.0f);
+        d.resultatNom = 0;
+        d.demandes.clear();
+        action (*son, d, "Save");
+        ASSERT_EQ (d.demandes.size(), 1u) << "Save becomes Save As";
+        EXPECT_EQ (d.demandes[0].dossiers, juce::StringArray ({ "(root)", "Set" }));
+        EXPECT_EQ (d.demandes[0].choisi, 0);
+        EXPECT_TRUE (d.questions.empty());
+    }
+
+    // Typed by hand, the link's name and the linked folder are refused.
+    d.resultatNom = 1;
+    d.nomTape = "Linked";
+    d.dossierTape = "(root)";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Linked\" could not be written because it leads outside the bank folder.");
+    d.nomTape = "New";
+    d.dossierTape = "Away";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"New\" could not be written because that folder lies outside the bank folder.");
+
+    EXPECT_TRUE (d.questions.empty());
+    EXPECT_EQ (::contenu (dehors), avant);
+    EXPECT_TRUE (sons.getChildFile ("Linked.xml").isSymbolicLink());
 }
 
 TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
@@ -218,7 +282,7 @@ TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
     choisir (*son, d, "Locked");
     regler (p, "kickDecay", 2200.0f);
     action (*son, d, "Save");
-    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written.");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written because permission is denied.");
     EXPECT_EQ (f.loadFileAsString(), avant);
     EXPECT_EQ (nom (*son), "Locked *") << "the snapshot stays";
 
@@ -227,7 +291,7 @@ TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
     d.nomTape = "Locked";
     d.dossierTape = "(root)";
     action (*son, d, "Save As");
-    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written.");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written because permission is denied.");
     EXPECT_EQ (f.loadFileAsString(), avant);
     ::chmod (f.getFullPathName().toRawUTF8(), 0644);
 }
@@ -276,7 +340,7 @@ TEST_F (Barre, UnLienVersLUsineResteUsine)
         const auto dossier = juce::String (chemin).upToLastOccurrenceOf ("/", false, false);
         d.dossierTape = dossier.isEmpty() ? juce::String ("AAlias") : dossier;
         action (*son, d, "Save As");
-        EXPECT_EQ (d.dernierMessage(), "Save: \"909 + Sub\" could not be written.");
+        EXPECT_EQ (d.dernierMessage(), "Save: \"909 + Sub\" could not be written because factory folders are never written.");
         d.nomTape.reset();
         d.dossierTape.reset();
     }
