@@ -296,6 +296,66 @@ TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
     ::chmod (f.getFullPathName().toRawUTF8(), 0644);
 }
 
+TEST_F (Barre, SauverSurUnDisquePleinGardeLAncienFichierEtDitPourquoi)
+{
+    auto son = creerSon();
+    remplir ({ "Mine.xml" });
+    const auto f = sons.getChildFile ("Mine.xml");
+    const auto avant = f.loadFileAsString();
+    choisir (*son, d, "Mine");
+    regler (p, "kickDecay", 2200.0f);
+
+    const auto message = surDisquePlein ([&] {
+        action (*son, d, "Save");
+        return d.dernierMessage();
+    });
+
+    EXPECT_EQ (message, "Save: \"Mine\" could not be written because the file would be too large.");
+    EXPECT_EQ (f.loadFileAsString(), avant);
+    for (const auto& g : sons.findChildFiles (juce::File::findFiles, false, "*"))
+        EXPECT_TRUE (g.hasFileExtension ("xml")) << g.getFileName();
+}
+
+TEST_F (Barre, LesFichiersTemporairesLaissesParUneSauvegardeCoupeePartent)
+{
+    auto son = creerSon();
+    remplir ({ "Mine.xml", "Set/Other.xml" });
+    const auto dehors = temp / "outside";
+    ASSERT_TRUE (dehors.createDirectory());
+    ASSERT_TRUE (dehors.createSymbolicLink (sons.getChildFile ("Away"), true));
+
+    const struct
+    {
+        const char* chemin;
+        bool vieux, retire;
+    } cas[] = {
+        { "Set/.1f2e3d4c5b6a7980.tmp", true, true },
+        { ".ab.tmp", true, true },
+        { ".ab12.tmp", false, false },          // a save may still be writing it
+        { ".AB12.tmp", true, false },           // not a name of ours
+        { ".notours.tmp", true, false },
+        { "ab12.tmp", true, false },
+        { ".1f2e3d4c5b6a79801.tmp", true, false },
+        { "Away/.ab.tmp", true, false },        // outside the bank
+    };
+
+    for (const auto& c : cas)
+    {
+        const auto f = sons.getChildFile (c.chemin);
+        ASSERT_TRUE (f.replaceWithText ("<Ovrant")) << c.chemin;
+        if (c.vieux)
+            ASSERT_TRUE (f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (61)));
+    }
+
+    auto& menu = ouvrirMenu (*son, d);
+
+    for (const auto& c : cas)
+        EXPECT_EQ (sons.getChildFile (c.chemin).exists(), ! c.retire) << c.chemin;
+
+    for (const auto& n : menu.noms)
+        EXPECT_FALSE (n.contains ("tmp")) << n;
+}
+
 TEST_F (Barre, UnLienVersLUsineResteUsine)
 {
     auto son = creerSon();
