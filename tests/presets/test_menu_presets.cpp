@@ -170,7 +170,7 @@ TEST_F (Barre, SaveAsDesNomsLongs)
         juce::String tape;
         bool tient;
     } cas[] = {
-        { repete ("k", 200), true }, // made legal, it keeps 128 characters
+        { repete ("k", 200), true }, // kept whole, past the 128 characters of the framework's legal form
         { repete (tambour, 77), true },
         { repete (batterie, 58), true },
         { repete (tambour, 83) + "ab", true }, // 251 bytes, 255 with ".xml"
