@@ -257,7 +257,7 @@ void BarrePresets::sauverCourant()
         // The same preset where the banks are now.
         const auto fichier = banque.dossier.getChildFile (relatif);
 
-        if (propre (fichier))
+        if (fichier.existsAsFile() && propre (fichier))
             sauver (fichier);
         else
             sauverSous();

@@ -267,8 +267,13 @@ TEST_F (Barre, UnLienQuiSortDeLaBanqueNEstJamaisEcrit)
     EXPECT_EQ (d.dernierMessage(), "Save: \"New\" could not be written because that folder lies outside the bank folder.");
 
     EXPECT_TRUE (d.questions.empty());
+
+    // Delete moves the link to the trash, not what it leads to.
+    choisir (*son, d, "Linked");
+    action (*son, d, "Delete");
+    EXPECT_EQ (nom (*son), "Linked (deleted)");
+    EXPECT_FALSE (sons.getChildFile ("Linked.xml").isSymbolicLink());
     EXPECT_EQ (::contenu (dehors), avant);
-    EXPECT_TRUE (sons.getChildFile ("Linked.xml").isSymbolicLink());
 }
 
 TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
