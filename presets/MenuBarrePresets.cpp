@@ -29,12 +29,13 @@ namespace
         return " because " + plateforme::texteErreur (erreur) + ".";
     }
 
-    // True when both paths name one entry of one folder (a name in other
-    // letters on a disk that ignores letter case).
-    bool memeFichier (const juce::File& a, const juce::File& b)
+    // True when the other name is the source's own in other letters, on a
+    // disk that ignores letter case: both name the same entry.
+    bool memeEntree (const juce::File& autre, const juce::File& source)
     {
         struct stat sa, sb;
-        return ::lstat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::lstat (b.getFullPathName().toRawUTF8(), &sb) == 0
+        return autre.getFileName().equalsIgnoreCase (source.getFileName())
+               && ::lstat (autre.getFullPathName().toRawUTF8(), &sa) == 0 && ::lstat (source.getFullPathName().toRawUTF8(), &sb) == 0
                && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
 
@@ -44,13 +45,13 @@ namespace
     // change of letter case alone is a rename.
     bool nomPris (const juce::File& cible, const juce::File& source)
     {
-        if (existe (cible) && ! memeFichier (cible, source))
+        if (existe (cible) && ! memeEntree (cible, source))
             return true;
 
         for (const auto& voisin : cible.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
                                                                              juce::File::FollowSymlinks::no))
             if (voisin.getFileName().equalsIgnoreCase (cible.getFileName()) && voisin.getFileName() != source.getFileName()
-                 && ! memeFichier (voisin, source))
+                 && ! memeEntree (voisin, source))
                 return true;
 
         return false;
@@ -63,12 +64,13 @@ namespace
     {
         errno = 0;
 
-        if (! memeFichier (source, cible))
+        if (! memeEntree (cible, source))
         {
             if (plateforme::renommerSansEcraser (source, cible))
                 return true;
 
-            erreur = existe (cible) ? EEXIST : errno != 0 ? errno : EIO;
+            const int code = errno;
+            erreur = existe (cible) ? EEXIST : code != 0 ? code : EIO;
             return false;
         }
 
