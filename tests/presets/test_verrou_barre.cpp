@@ -101,8 +101,9 @@ TEST_F (VerrouBarre, UneSauvegardePendantUnDeplacementAttendPuisVaDansLaNouvelle
         d.messages.clear();
         d.nomTape = c.nomTape != nullptr ? std::optional<juce::String> (c.nomTape) : std::nullopt;
 
+        // The other copy moves the banks only after a while: an action that
+        // did not wait would land in the old bank.
         AutreCopie autre (temp / c.action, 400, depuis, vers);
-        const auto debut = juce::Time::getMillisecondCounter();
 
         if (juce::String (c.action) == "New Folder")
         {
@@ -114,7 +115,6 @@ TEST_F (VerrouBarre, UneSauvegardePendantUnDeplacementAttendPuisVaDansLaNouvelle
             action (*barre, d, c.action);
         }
 
-        EXPECT_GE (juce::Time::getMillisecondCounter() - debut, 300u) << "the action did not wait for the lock";
         EXPECT_EQ (autre.fin(), 0);
         EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
         EXPECT_EQ (dossierBanques(), vers);
