@@ -534,7 +534,7 @@ juce::ValueTree OvrantAudioProcessor::etatComplet()
     return copie;
 }
 
-bool OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
+bool OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre, uint32_t* generation)
 {
     if (! arbre.isValid() || ! arbre.hasType (typeEtat))
         return false;
@@ -601,14 +601,23 @@ bool OvrantAudioProcessor::appliquerEtat (juce::ValueTree arbre)
         parametres.replaceState (arbre);
         const auto publie = echantillonLu != nullptr ? echantillonLu->chemin : chemin;
         precedent = publierEchantillon (std::move (echantillonLu), publie);
-        ++generationEtat;
+        const auto nouvelle = ++generationEtat;
+
+        if (generation != nullptr)
+            *generation = nouvelle;
     }
 
     return true;
 }
 
-void OvrantAudioProcessor::reinitialiser()
+uint32_t OvrantAudioProcessor::reinitialiser()
 {
+    uint32_t generation;
+    {
+        const juce::ScopedLock etat (verrouEtat);
+        generation = generationEtat.load();
+    }
+
     for (auto* p : getParameters())
     {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
@@ -620,6 +629,7 @@ void OvrantAudioProcessor::reinitialiser()
     }
 
     viderEchantillon();
+    return generation;
 }
 
 void OvrantAudioProcessor::getStateInformation (juce::MemoryBlock& destination)

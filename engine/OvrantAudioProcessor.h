@@ -70,10 +70,13 @@ public:
     // The saved state. appliquerEtat reads the sample the state names before
     // it takes any lock, then applies the parameters and the sample together.
     // Restores apply in the order they began: one that a later restore has
-    // overtaken changes nothing. True when the state was applied.
+    // overtaken changes nothing. True when the state was applied; *generation,
+    // when given, then holds the value generationEtat took with it.
+    // reinitialiser gives the value generationEtat had when it began (it
+    // leaves it alone). Both values are read under verrouEtat.
     juce::ValueTree etatComplet();
-    bool appliquerEtat (juce::ValueTree arbre);
-    void reinitialiser();
+    bool appliquerEtat (juce::ValueTree arbre, uint32_t* generation = nullptr);
+    uint32_t reinitialiser();
 
     // Guards the state tree's root properties and the tree's replacement (the
     // value-tree state keeps its own lock private). etatComplet and

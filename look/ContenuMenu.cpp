@@ -146,6 +146,10 @@ PanneauMenu::PanneauMenu (ContenuMenu c)
     };
 
     ajouterBoutonDossier ("New Folder", contenu.surNouveauDossier);
+
+    if (contenu.surSupprimerDossier)
+        boutonSupprimerDossier = (int) contenu.boutons.size();
+
     ajouterBoutonDossier ("Del Folder", contenu.surSupprimerDossier);
     ajouterBoutonDossier ("Show Folder", contenu.surMontrerDossier);
 
@@ -182,6 +186,9 @@ void PanneauMenu::choisirDossier (int entree)
     dossierCourant = entree;
     listeDossiers.courant = entree;
     listeDossiers.repaint();
+
+    if (auto* supprimer = boutons[boutonSupprimerDossier]; supprimer != nullptr && contenu.dossierSupprimable)
+        supprimer->setEnabled (contenu.dossierSupprimable (entree > 0 ? dossiers[entree] : juce::String()));
 
     indices.clearQuick();
     listeNoms.noms.clearQuick();

@@ -35,6 +35,10 @@ struct ContenuMenu
     std::function<void (const juce::String&)> surNouveauDossier;
     std::function<void (const juce::String&)> surSupprimerDossier;
     std::function<void (const juce::String&)> surMontrerDossier;
+
+    // Whether "Del Folder" acts on the selected folder (empty for the first
+    // entry); the button is greyed while it does not. Unset: always.
+    std::function<bool (const juce::String&)> dossierSupprimable;
 };
 
 // The popup item that shows a ContenuMenu: a folder column, the names of the
@@ -91,6 +95,7 @@ public:
     ListeNoms listeDossiers, listeNoms;
     juce::Viewport vueDossiers, vueNoms;
     juce::OwnedArray<juce::TextButton> boutons;
+    int boutonSupprimerDossier = -1;         // "Del Folder" in boutons, -1 for none
     std::shared_ptr<juce::String> dossierChoisi = std::make_shared<juce::String>();
     juce::Component::SafePointer<juce::Component> cible;    // what the menu was shown on
 

@@ -60,14 +60,54 @@ namespace plateforme
         return texte.isNotEmpty() && ouvrirUri (texte);
     }
 
-    bool mettreALaCorbeille (const juce::File& f)
+    namespace
+    {
+        // The desktop's error as the end of a sentence: our words for the
+        // causes a user can act on, else GIO's own text.
+        juce::String raisonGio (const GError* erreur)
+        {
+            if (erreur == nullptr)
+                return "of an unknown error";
+
+            if (erreur->domain == G_IO_ERROR)
+            {
+                switch (erreur->code)
+                {
+                    case G_IO_ERROR_NOT_SUPPORTED:     return "this disk has no Trash";
+                    case G_IO_ERROR_NOT_FOUND:         return "it no longer exists";
+                    case G_IO_ERROR_PERMISSION_DENIED: return "permission is denied";
+                    case G_IO_ERROR_READ_ONLY:         return "the disk is read-only";
+                    case G_IO_ERROR_NO_SPACE:          return "no space is left on the disk";
+                    case G_IO_ERROR_BUSY:              return "it is in use";
+                    default:                           break;
+                }
+            }
+
+            auto texte = juce::String (juce::CharPointer_UTF8 (erreur->message != nullptr ? erreur->message : "")).trim();
+
+            while (texte.endsWithChar ('.'))
+                texte = texte.dropLastCharacters (1);
+
+            return texte.isEmpty() ? juce::String ("of an unknown error") : "the desktop reports: " + texte;
+        }
+    }
+
+    bool mettreALaCorbeille (const juce::File& f, juce::String* raison)
     {
         if (f.getFullPathName().isEmpty())
+        {
+            if (raison != nullptr)
+                *raison = "it no longer exists";
+
             return false;
+        }
 
         auto* fichier = g_file_new_for_path (f.getFullPathName().toRawUTF8());
         GError* erreur = nullptr;
         const bool fait = g_file_trash (fichier, nullptr, &erreur);
+
+        if (! fait && raison != nullptr)
+            *raison = raisonGio (erreur);
 
         if (erreur != nullptr)
             g_error_free (erreur);

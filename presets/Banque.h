@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class OvrantAudioProcessor;
 
@@ -19,9 +20,14 @@ struct Banque
 
     // Null means nothing to save.
     std::function<std::unique_ptr<juce::XmlElement>()> capturer;
-    // False, with nothing changed, when the root tag is not this bank's.
-    std::function<bool (const juce::XmlElement&)> appliquer;
-    std::function<void()> initialiser;
+    // Applies a preset and gives the generation of the state it left (the
+    // state counter's value, taken under the processor's state lock), so that
+    // a restore landing right after it is still seen as one. Nothing, with
+    // nothing changed, when the root tag is not this bank's.
+    std::function<std::optional<unsigned int> (const juce::XmlElement&)> appliquer;
+    // The bank's part of the state back to its defaults; gives the generation
+    // of the state it reset, as appliquer does.
+    std::function<unsigned int()> initialiser;
     // Writes into the folder every built-in preset whose file is missing there.
     std::function<void (const juce::File& dossier)> ecrireUsine;
 

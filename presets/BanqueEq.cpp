@@ -17,10 +17,20 @@ namespace
         parametre.endChangeGesture();
     }
 
-    bool appliquerEq (OvrantAudioProcessor& p, const juce::XmlElement& x)
+    // The generation of the state that the values were set on: a restore
+    // that lands meanwhile or right after makes it an older one.
+    unsigned int generationActuelle (OvrantAudioProcessor& p)
+    {
+        const juce::ScopedLock verrou (p.verrouEtat);
+        return (unsigned int) p.generationEtat.load();
+    }
+
+    std::optional<unsigned int> appliquerEq (OvrantAudioProcessor& p, const juce::XmlElement& x)
     {
         if (! x.getTagName().equalsIgnoreCase ("EqPreset"))
-            return false;
+            return {};
+
+        const auto generation = generationActuelle (p);
 
         for (const auto& id : idsEq())
         {
@@ -44,7 +54,7 @@ namespace
             poserValeur (*parametre, (float) v);
         }
 
-        return true;
+        return generation;
     }
 
     void ecrireUsineEq (OvrantAudioProcessor& p, const juce::File& dossier)
@@ -119,9 +129,13 @@ Banque banqueEq (OvrantAudioProcessor& p)
     b.appliquer = [&p] (const juce::XmlElement& x) { return appliquerEq (p, x); };
 
     b.initialiser = [&p] {
+        const auto generation = generationActuelle (p);
+
         for (const auto& id : idsEq())
             if (auto* parametre = p.parametres.getParameter (id))
                 poserValeur (*parametre, valeurParDefaut (*parametre));
+
+        return generation;
     };
 
     b.ecrireUsine = [&p] (const juce::File& dossier) { ecrireUsineEq (p, dossier); };

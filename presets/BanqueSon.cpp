@@ -9,7 +9,7 @@
 
 namespace
 {
-    bool appliquerSon (OvrantAudioProcessor& p, const juce::XmlElement& x)
+    std::optional<unsigned int> appliquerSon (OvrantAudioProcessor& p, const juce::XmlElement& x)
     {
         juce::Identifier type;
         {
@@ -19,7 +19,7 @@ namespace
         }
 
         if (! x.getTagName().equalsIgnoreCase (type.toString()))
-            return false;
+            return {};
 
         auto arbre = juce::ValueTree::fromXml (x);
 
@@ -32,7 +32,12 @@ namespace
         }
 
         // Only a state that was really applied counts as loaded.
-        return p.appliquerEtat (arbre);
+        uint32_t generation = 0;
+
+        if (! p.appliquerEtat (arbre, &generation))
+            return {};
+
+        return (unsigned int) generation;
     }
 
     void ecrireUsineSon (OvrantAudioProcessor& p, const juce::File& dossier)
@@ -95,7 +100,7 @@ Banque banqueSon (OvrantAudioProcessor& p)
     b.proprieteFichier = "presetFile";
     b.capturer = [&p] { return p.etatComplet().createXml(); };
     b.appliquer = [&p] (const juce::XmlElement& x) { return appliquerSon (p, x); };
-    b.initialiser = [&p] { p.reinitialiser(); };
+    b.initialiser = [&p] { return (unsigned int) p.reinitialiser(); };
     b.ecrireUsine = [&p] (const juce::File& dossier) { ecrireUsineSon (p, dossier); };
     b.compteurEchantillon = [&p] { return (unsigned int) p.generationEchantillon.load(); };
     b.compteurEtat = [&p] { return (unsigned int) p.generationEtat.load(); };

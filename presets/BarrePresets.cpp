@@ -1,8 +1,10 @@
 #include "presets/BarrePresets.h"
 
 #include "engine/OvrantAudioProcessor.h"
+#include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
 #include "presets/FichierPreset.h"
+#include "presets/VerrouDonnees.h"
 
 #include <cmath>
 #include <set>
@@ -34,6 +36,15 @@ namespace
         return reels;
     }
 
+    // The hidden ".<hex>.tmp" beside a preset that a save writes before it
+    // renames it into place.
+    bool estTemporaire (const juce::String& nom)
+    {
+        const auto chiffres = nom.substring (1, nom.length() - 4);
+        return nom.startsWithChar ('.') && nom.endsWith (".tmp") && chiffres.isNotEmpty() && chiffres.length() <= 16
+               && chiffres.containsOnly ("0123456789abcdef");
+    }
+
     // One folder's presets, then each sub-folder's in turn. A folder reached a
     // second time through a link is not listed again, so link cycles end, and
     // a link to a folder of the bank is passed over: that folder shows under
@@ -41,14 +52,32 @@ namespace
     void parcourir (const juce::File& dossier, std::set<juce::String>& vus, const std::set<juce::String>& reels,
                     juce::Array<juce::File>* fichiers, juce::Array<juce::File>* dossiers)
     {
-        if (! vus.insert (plateforme::cheminReel (dossier).getFullPathName()).second)
+        const auto reelDossier = plateforme::cheminReel (dossier).getFullPathName();
+
+        if (! vus.insert (reelDossier).second)
             return;
 
         if (fichiers != nullptr)
         {
-            // Pipes, sockets and devices never take part.
-            auto propres = dossier.findChildFiles (juce::File::findFiles, false, "*.xml", juce::File::FollowSymlinks::no);
-            propres.removeIf ([] (const juce::File& f) { return ! plateforme::designeFichierOrdinaire (f); });
+            auto propres = dossier.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+
+            // A save cut short leaves its temporary file behind; one older than
+            // an hour belongs to no save still running. Only the bank's own
+            // folders are tidied, not those that a link leads to.
+            if (reels.count (reelDossier) != 0)
+            {
+                const auto ancien = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+
+                for (const auto& f : propres)
+                    if (estTemporaire (f.getFileName()) && plateforme::estFichierOrdinaire (f)
+                         && f.getLastModificationTime() < ancien)
+                        f.deleteFile();
+            }
+
+            // "*.xml" in any letter case; pipes, sockets and devices never take part.
+            propres.removeIf ([] (const juce::File& f) {
+                return ! f.getFileName().endsWithIgnoreCase (".xml") || ! plateforme::designeFichierOrdinaire (f);
+            });
             trier (propres);
             fichiers->addArray (propres);
         }
@@ -119,6 +148,30 @@ namespace
     {
         return "\"" + texte + "\"";
     }
+}
+
+juce::String raccourcirAuMilieu (const juce::String& nom, const juce::Font& police, float largeur)
+{
+    if (nom.length() <= 7 || police.getStringWidthFloat (nom) <= largeur)
+        return nom;
+
+    const auto forme = [&nom] (int gardes) {
+        return nom.substring (0, (gardes + 1) / 2) + "..." + nom.substring (nom.length() - gardes / 2);
+    };
+
+    int bas = 4, haut = nom.length() - 1;
+
+    while (bas < haut)
+    {
+        const int milieu = (bas + haut + 1) / 2;
+
+        if (police.getStringWidthFloat (forme (milieu)) <= largeur)
+            bas = milieu;
+        else
+            haut = milieu - 1;
+    }
+
+    return forme (bas);
 }
 
 DialoguesBarre& dialoguesBarre()
@@ -237,6 +290,18 @@ juce::Array<juce::File> BarrePresets::sousDossiers() const
     return dossiers;
 }
 
+bool BarrePresets::dansLaBanque (const juce::File& f) const
+{
+    const auto reel = plateforme::cheminReel (f);
+    const auto banqueReelle = plateforme::cheminReel (banque.dossier);
+    return reel == banqueReelle || reel.isAChildOf (banqueReelle);
+}
+
+bool BarrePresets::propre (const juce::File& f) const
+{
+    return dansLaBanque (f) && ! estUsine (f);
+}
+
 juce::File BarrePresets::fichierCourant() const
 {
     const auto chemin = lirePropriete (banque.proprieteFichier).toString();
@@ -260,6 +325,21 @@ void BarrePresets::poserCourant (const juce::String& nom, const juce::File& f)
     poserPropriete (banque.proprieteNom, nom);
     poserPropriete (banque.proprieteFichier, f.getFullPathName());
     timerCallback();
+}
+
+bool BarrePresets::adopter (int generation, const juce::String& nom, const juce::File& f)
+{
+    // A restore replaces the state under this lock: it lands wholly before
+    // the check or wholly after the writes, and the tick then follows it.
+    const juce::ScopedLock verrou (processeur.verrouEtat);
+
+    if (compteurEtat() != generation)
+        return false;
+
+    poserPropriete (banque.proprieteNom, nom);
+    poserPropriete (banque.proprieteFichier, f.getFullPathName());
+    prendreReference();
+    return true;
 }
 
 juce::String BarrePresets::cheminRelatif (const juce::File& f) const
@@ -361,10 +441,8 @@ void BarrePresets::timerCallback()
     for (size_t i = 0; ! modifie && i < valeurs.size(); ++i)
         modifie = std::abs (valeurs[i] - reference[i]) > 0.00001f;
 
-    const auto texte = (nom.isEmpty() ? juce::String ("Init") : nom) + (modifie ? " *" : "");
-
-    if (boutonNom.getButtonText() != texte)
-        boutonNom.setButtonText (texte);
+    texteNom = (nom.isEmpty() ? juce::String ("Init") : nom) + (modifie ? " *" : "");
+    montrerNom();
 
     // The panel follows a state that another thread or bar replaced (its
     // sample name among others), as after a load of its own.
@@ -372,7 +450,45 @@ void BarrePresets::timerCallback()
         onChange();
 }
 
+void BarrePresets::montrerNom()
+{
+    // The room that the framework's button text has, between its indents at
+    // both ends, and the squeeze it gives a line before it cuts its end.
+    const auto police = getLookAndFeel().getTextButtonFont (boutonNom, boutonNom.getHeight());
+    const int coin = juce::jmin (boutonNom.getHeight(), boutonNom.getWidth()) / 2;
+    const int retrait = juce::jmin (juce::roundToInt (police.getHeight() * 0.6f), 2 + coin / 2);
+    const auto largeur = (float) (boutonNom.getWidth() - 2 * retrait) / juce::Font::getDefaultMinimumHorizontalScaleFactor();
+
+    auto texte = texteNom;
+
+    // A button not laid out yet shows nothing: it keeps the whole text.
+    if (largeur > 0.0f && police.getStringWidthFloat (texte) >= largeur)
+    {
+        const juce::String marque (texte.endsWith (" *") ? " *" : "");
+        texte = raccourcirAuMilieu (texte.dropLastCharacters (marque.length()), police,
+                                    largeur - police.getStringWidthFloat (marque) - 1.0f) + marque;
+    }
+
+    if (boutonNom.getButtonText() != texte)
+        boutonNom.setButtonText (texte);
+}
+
 //==============================================================================
+std::unique_ptr<VerrouDonnees> BarrePresets::verrouiller (const juce::String& titre, const juce::String& echec)
+{
+    auto verrou = std::make_unique<VerrouDonnees> (attenteVerrouMs);
+
+    if (! verrou->tenu())
+    {
+        afficherMessage (titre, echec + " because another Ovrant is busy moving or saving presets.");
+        return {};
+    }
+
+    // Another copy may have moved the banks while this one waited.
+    suivreReglages();
+    return verrou;
+}
+
 juce::String BarrePresets::essayerCharger (const juce::File& f)
 {
     const auto nom = f.getFileNameWithoutExtension();
@@ -382,16 +498,17 @@ juce::String BarrePresets::essayerCharger (const juce::File& f)
         return entreGuillemets (nom) + " could not be read.";
 
     const auto etatAvant = compteurEtat();
+    const auto generation = banque.appliquer (*x);
 
     // A restore begun while this one read its sample has replaced it: the
     // state is the restore's, and nothing failed.
-    if (! banque.appliquer (*x))
+    if (! generation.has_value())
         return compteurEtat() != etatAvant ? juce::String() : entreGuillemets (nom) + " is not a preset of this kind.";
 
-    // This bar's own replacement: the tick does not take it for another's.
-    etatVu = compteurEtat();
-    poserCourant (nom, f);
-    prendreReference();
+    // The generation of this bar's own replacement, so that the tick does not
+    // take it for another's but sees a restore that landed after it.
+    etatVu = (int) *generation;
+    adopter (etatVu, nom, f);
     timerCallback();
 
     if (onChange)
@@ -445,6 +562,7 @@ void BarrePresets::avancer (int direction)
 bool BarrePresets::sauver (const juce::File& f)
 {
     const auto nom = f.getFileNameWithoutExtension();
+    const auto generation = compteurEtat();
     auto x = banque.capturer();
 
     if (x != nullptr)
@@ -456,15 +574,18 @@ bool BarrePresets::sauver (const juce::File& f)
     }
 
     f.getParentDirectory().createDirectory();
+    int erreur = 0;
 
-    if (x == nullptr || ! ecrirePreset (*x, f))
+    if (x == nullptr || ! ecrirePreset (*x, f, &erreur))
     {
-        afficherMessage ("Save", entreGuillemets (nom) + " could not be written.");
+        afficherMessage ("Save", entreGuillemets (nom) + " could not be written"
+                                     + (x == nullptr ? juce::String() : " because " + plateforme::texteErreur (erreur)) + ".");
         return false;
     }
 
-    poserCourant (nom, f);
-    prendreReference();
+    // The file holds the state captured above; a state restored since is
+    // another one, and keeps its own preset.
+    adopter (generation, nom, f);
     timerCallback();
     return true;
 }
@@ -498,6 +619,7 @@ void BarrePresets::resized()
     boutonPrecedent.setBounds (0, 0, m, h);
     boutonSuivant.setBounds (w - m2, 0, m2, h);
     boutonNom.setBounds (m + 4, 0, juce::jmax (0, w - m - m2 - 8), juce::jmax (0, h));
+    montrerNom();
 }
 
 void BarrePresets::afficherMessage (const juce::String& titre, const juce::String& texte)

@@ -6,9 +6,11 @@
 #include "presets/Banque.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class OvrantAudioProcessor;
+class VerrouDonnees;
 
 // The bar's dialogs and its menu. Each empty function means the framework's
 // asynchronous window; tests put their own here so that every action runs to
@@ -35,6 +37,10 @@ struct DialoguesBarre
 
 DialoguesBarre& dialoguesBarre();
 
+// The name kept to its start and its end around "...", as long as fits in
+// that width (four characters at least).
+juce::String raccourcirAuMilieu (const juce::String& nom, const juce::Font& police, float largeur);
+
 // The strip that browses the presets of one bank: "<", the current preset's
 // name (with " *" while the sound differs from it; a click opens the bank's
 // menu) and ">". The current preset lives on the root of the processor's state
@@ -53,6 +59,10 @@ public:
     // Points the bar at the bank's folder under a new root.
     void changerDossier (const juce::File& nouveau);
 
+    // How long an action that changes the bank's files waits for the data
+    // lock while another Ovrant moves the banks or saves (tests shorten it).
+    static inline int attenteVerrouMs = 10000;
+
     void resized() override;
 
     // Every 250 ms and after every change of the current preset: the name, the
@@ -60,18 +70,34 @@ public:
     void timerCallback() override;
 
 private:
+    // Lists the bank, and removes the temporary files that saves cut short
+    // left in its folders.
     juce::Array<juce::File> listerPresets() const;
     juce::Array<juce::File> sousDossiers() const;
     juce::File fichierCourant() const;
     void poserCourant (const juce::String& nom, const juce::File&);
+    // Makes the preset current with a fresh snapshot, unless the state is no
+    // longer that of the given generation (a host restored its own since):
+    // then the state keeps its own preset. False in that case.
+    bool adopter (int generation, const juce::String& nom, const juce::File&);
     juce::String cheminRelatif (const juce::File&) const;
     bool estUsine (const juce::File&) const;
+    // True when the path leads, through any links, into the bank folder.
+    bool dansLaBanque (const juce::File&) const;
+    // A preset that Save may write over: in the bank through every link, and
+    // not factory.
+    bool propre (const juce::File&) const;
     std::vector<float> valeursActuelles() const;
     void prendreReference();
     void relireReference();
     juce::String essayerCharger (const juce::File&);
     void charger (const juce::File&);
+    // Writes the bank's state to f; the caller holds the data lock.
     bool sauver (const juce::File&);
+    // The data lock that moves take, for an action that changes the bank's
+    // files, then the bank folder that the settings name now. Null, after the
+    // message titre / echec + " because ...", when another Ovrant keeps it.
+    std::unique_ptr<VerrouDonnees> verrouiller (const juce::String& titre, const juce::String& echec);
     void avancer (int direction);
     void afficherMessage (const juce::String& titre, const juce::String& texte);
     // The bar's boxes: information icon, title, text, "OK", shown over the bar.
@@ -87,17 +113,26 @@ private:
     void ecrireUsine();
     // Moves the bar to the folder that the settings name now, when it differs.
     void suivreReglages();
+    // Shows texteNom on the name button, the name shortened in its middle
+    // when the whole does not fit on one line, so that the mark stays.
+    void montrerNom();
 
     // The menu and its file actions.
     void ouvrirMenu();
     void sauverCourant();
     void sauverSous();
+    // Save As's answer: the typed name and the folder picked, with the current
+    // file of the dialog's opening; remplacer once the question was answered.
+    void sauverSousLeNom (const juce::String& nom, const juce::String& dossier, const juce::String& relatifCourant,
+                          bool remplacer);
     void recharger();
     void renommer();
     void supprimer();
     void remettreInit();
     void nouveauDossier();
     void supprimerDossier (const juce::File&);
+    // Whether Del Folder acts on it: below the bank folder, not factory.
+    bool dossierSupprimable (const juce::File&) const;
     void montrerDossier (const juce::String& relatif);
     void confirmer (const juce::String& titre, const juce::String& texte, std::function<void()> action);
     void demanderNom (const juce::String& titre, const juce::String& nom, bool avecDossier,
@@ -123,6 +158,8 @@ private:
     juce::TextButton boutonPrecedent { "<" };
     juce::TextButton boutonSuivant { ">" };
     juce::TextButton boutonNom;
+    // The name and the mark, whole; the button shows it shortened to its width.
+    juce::String texteNom;
     juce::Array<SafePointer<juce::Component>> boites;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarrePresets)

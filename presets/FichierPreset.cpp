@@ -14,16 +14,19 @@ std::unique_ptr<juce::XmlElement> lirePreset (const juce::File& f)
     return lireXmlSur (juce::String::createStringFromData (contenu.getData(), (int) contenu.getSize()));
 }
 
-bool ecrirePreset (const juce::XmlElement& xml, const juce::File& f)
+bool ecrirePreset (const juce::XmlElement& xml, const juce::File& f, int* erreur)
 {
     juce::MemoryOutputStream texte;
     xml.writeTo (texte, {});
-    return plateforme::remplacerFichier (f, texte.getData(), texte.getDataSize());
+    return plateforme::remplacerFichier (f, texte.getData(), texte.getDataSize(), {}, erreur);
 }
 
 juce::String nomLegal (const juce::String& tape)
 {
-    const auto nom = juce::File::createLegalFileName (tape);
+    // The characters of the framework's legal form, but not its cut at 128
+    // characters: names longer than that and alike up to there would name one
+    // file.
+    const auto nom = tape.removeCharacters ("\"#@,;:<>*^|?\\/");
     return nom.containsOnly (". ") ? juce::String() : nom;
 }
 

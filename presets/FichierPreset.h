@@ -15,11 +15,14 @@ std::unique_ptr<juce::XmlElement> lirePreset (const juce::File&);
 // Writes the whole element (XML declaration, lines wrapped at 60 characters,
 // CR LF) in f's place through plateforme::remplacerFichier: a link keeps
 // leading to the rewritten file, and a read-only file, a folder or a pipe is
-// left alone. False, with f as it was, when anything fails.
-bool ecrirePreset (const juce::XmlElement&, const juce::File& f);
+// left alone. False, with f as it was, when anything fails; *erreur, when
+// given, then holds the errno of the step that failed.
+bool ecrirePreset (const juce::XmlElement&, const juce::File& f, int* erreur = nullptr);
 
-// The legal file name of a typed name, or the empty text when it would name
-// no preset of its own (nothing left, or only dots and spaces).
+// The file name of a typed name: the name whole, without the characters
+// " # @ , ; : < > * ^ | ? \ /. Never shortened, so that two long names alike at
+// their start never share a file. The empty text when it would name no preset
+// of its own (nothing left, or only dots and spaces).
 juce::String nomLegal (const juce::String& tape);
 
 // True when the file of a typed name, its legal form followed by the

@@ -3,8 +3,14 @@
 
 #include "look/Theme.h"
 #include "platform/Bureau.h"
+#include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
 #include "presets/FichierPreset.h"
+#include "presets/VerrouDonnees.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace
 {
@@ -18,19 +24,92 @@ namespace
         return f.exists() || f.isSymbolicLink();
     }
 
-    // Also a sibling whose name differs only in letter case: a preset renamed
-    // to it would look like a copy of the other.
-    bool nomPris (const juce::File& cible)
+    juce::String parceQue (int erreur)
     {
-        if (existe (cible))
+        return " because " + plateforme::texteErreur (erreur) + ".";
+    }
+
+    // True when the other name is the source's own in other letters, on a
+    // disk that ignores letter case: both name the same entry.
+    bool memeEntree (const juce::File& autre, const juce::File& source)
+    {
+        struct stat sa, sb;
+        return autre.getFileName().equalsIgnoreCase (source.getFileName())
+               && ::lstat (autre.getFullPathName().toRawUTF8(), &sa) == 0 && ::lstat (source.getFullPathName().toRawUTF8(), &sb) == 0
+               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+
+    // Taken for a rename of source: something of that name, or a sibling whose
+    // name differs only in letter case (a preset renamed to it would look like
+    // a copy of the other). The source itself does not count, so that a
+    // change of letter case alone is a rename.
+    bool nomPris (const juce::File& cible, const juce::File& source)
+    {
+        if (existe (cible) && ! memeEntree (cible, source))
             return true;
 
         for (const auto& voisin : cible.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
                                                                              juce::File::FollowSymlinks::no))
-            if (voisin.getFileName().equalsIgnoreCase (cible.getFileName()))
+            if (voisin.getFileName().equalsIgnoreCase (cible.getFileName()) && voisin.getFileName() != source.getFileName()
+                 && ! memeEntree (voisin, source))
                 return true;
 
         return false;
+    }
+
+    // Renames without ever replacing another file. A change of letter case
+    // only, on a disk that ignores case, goes through a temporary name, since
+    // the system takes both names for one and does nothing.
+    bool renommerFichier (const juce::File& source, const juce::File& cible, int& erreur)
+    {
+        errno = 0;
+
+        if (! memeEntree (cible, source))
+        {
+            if (plateforme::renommerSansEcraser (source, cible))
+                return true;
+
+            const int code = errno;
+            erreur = existe (cible) ? EEXIST : code != 0 ? code : EIO;
+            return false;
+        }
+
+        const auto passage = source.getSiblingFile ("." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+
+        if (! plateforme::renommerSansEcraser (source, passage))
+        {
+            erreur = errno != 0 ? errno : EIO;
+            return false;
+        }
+
+        if (std::rename (passage.getFullPathName().toRawUTF8(), cible.getFullPathName().toRawUTF8()) == 0)
+            return true;
+
+        erreur = errno;
+        std::rename (passage.getFullPathName().toRawUTF8(), source.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    // The file that a preset's name names in a folder: the name followed by
+    // ".xml", or by that extension in other letters when such a file is there
+    // (Name.XML), so that saving never makes a second file beside it.
+    juce::File fichierDuNom (const juce::File& dossier, const juce::String& legal)
+    {
+        const auto exact = dossier.getChildFile (legal + ".xml");
+
+        if (existe (exact))
+            return exact;
+
+        for (int lettres = 1; lettres < 8; ++lettres)
+        {
+            juce::String extension (".");
+            extension << ((lettres & 1) != 0 ? 'X' : 'x') << ((lettres & 2) != 0 ? 'M' : 'm') << ((lettres & 4) != 0 ? 'L' : 'l');
+
+            if (const auto autre = dossier.getChildFile (legal + extension); existe (autre))
+                return autre;
+        }
+
+        return exact;
     }
 
     const juce::String racine ("(root)");
@@ -40,31 +119,24 @@ namespace
         return entreGuillemets (nom) + " is too long for a file name.";
     }
 
-    // The name kept to its start and its end around "...", as long as fits
-    // in that width (four characters at least).
-    juce::String raccourcir (const juce::String& nom, const juce::Font& police, float largeur)
+    juce::String pasUnNom (const juce::String& nom)
     {
-        if (nom.length() <= 7 || police.getStringWidthFloat (nom) <= largeur)
-            return nom;
-
-        const auto forme = [&nom] (int gardes) {
-            return nom.substring (0, (gardes + 1) / 2) + "..." + nom.substring (nom.length() - gardes / 2);
-        };
-
-        int bas = 4, haut = nom.length() - 1;
-
-        while (bas < haut)
-        {
-            const int milieu = (bas + haut + 1) / 2;
-
-            if (police.getStringWidthFloat (forme (milieu)) <= largeur)
-                bas = milieu;
-            else
-                haut = milieu - 1;
-        }
-
-        return forme (bas);
+        return entreGuillemets (nom) + " cannot be a file name.";
     }
+
+    // Return on the folder list presses OK, as it does in the name field: the
+    // list opens with a click, and the arrow keys step through it.
+    struct RetourValide : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& touche, juce::Component* source) override
+        {
+            if (touche != juce::KeyPress::returnKey || source == nullptr)
+                return false;
+
+            auto* fenetre = source->findParentComponentOfClass<juce::AlertWindow>();
+            return fenetre != nullptr && static_cast<juce::Component*> (fenetre)->keyPressed (touche);
+        }
+    };
 
     // Where the boxes of a component go, in the units of a box drawn at its
     // scale: the screen it is on, less the framework's margin, and the part of
@@ -93,6 +165,7 @@ namespace
     }
 }
 
+
 void BarrePresets::ouvrirMenu()
 {
     suivreReglages();
@@ -118,8 +191,11 @@ void BarrePresets::ouvrirMenu()
             barre->charger (liste[i]);
     };
 
+    // Rename rewrites the file, through any link; Delete moves only the entry
+    // of the bank to the trash, a link itself among them.
     const bool existeCourant = courant.existsAsFile();
-    const bool propre = existeCourant && ! estUsine (courant);
+    const bool renommable = existeCourant && propre (courant);
+    const bool supprimable = existeCourant && ! estUsine (courant) && dansLaBanque (courant.getParentDirectory());
 
     const auto bouton = [&menu, barre] (const char* texte, bool actif, void (BarrePresets::*action)()) {
         menu.boutons.push_back ({ texte, metal::accent(),
@@ -133,8 +209,8 @@ void BarrePresets::ouvrirMenu()
     bouton ("Save", true, &BarrePresets::sauverCourant);
     bouton ("Save As", true, &BarrePresets::sauverSous);
     bouton ("Reload", existeCourant, &BarrePresets::recharger);
-    bouton ("Rename", propre, &BarrePresets::renommer);
-    bouton ("Delete", propre, &BarrePresets::supprimer);
+    bouton ("Rename", renommable, &BarrePresets::renommer);
+    bouton ("Delete", supprimable, &BarrePresets::supprimer);
     bouton ("Init", true, &BarrePresets::remettreInit);
 
     menu.surNouveauDossier = [barre] (const juce::String&) {
@@ -147,6 +223,9 @@ void BarrePresets::ouvrirMenu()
             barre->suivreReglages();
             barre->supprimerDossier (barre->banque.dossier.getChildFile (dossier));
         }
+    };
+    menu.dossierSupprimable = [barre] (const juce::String& dossier) {
+        return barre != nullptr && dossier.isNotEmpty() && barre->dossierSupprimable (barre->banque.dossier.getChildFile (dossier));
     };
     menu.surMontrerDossier = [barre] (const juce::String& dossier) {
         if (barre != nullptr)
@@ -165,11 +244,26 @@ void BarrePresets::sauverCourant()
     suivreReglages();
     const auto courant = fichierCourant();
 
-    // A factory preset is never overwritten: Save becomes Save As.
-    if (courant.existsAsFile() && ! estUsine (courant))
-        sauver (courant);
-    else
+    // A factory preset, or one that a link leads to from outside the bank, is
+    // never overwritten: Save becomes Save As.
+    if (! courant.existsAsFile() || ! propre (courant))
+    {
         sauverSous();
+        return;
+    }
+
+    const auto relatif = cheminRelatif (courant);
+
+    if (const auto verrou = verrouiller ("Save", entreGuillemets (courant.getFileNameWithoutExtension()) + " could not be written"))
+    {
+        // The same preset where the banks are now.
+        const auto fichier = banque.dossier.getChildFile (relatif);
+
+        if (fichier.existsAsFile() && propre (fichier))
+            sauver (fichier);
+        else
+            sauverSous();
+    }
 }
 
 void BarrePresets::sauverSous()
@@ -182,40 +276,75 @@ void BarrePresets::sauverSous()
         propose = "New Preset";
 
     const auto parent = courant.getParentDirectory();
-    const auto depart = (courant == juce::File() || estUsine (courant) || parent == banque.dossier) ? racine
-                                                                                                     : cheminRelatif (parent);
+    const auto depart = (courant == juce::File() || ! propre (courant) || parent == banque.dossier) ? racine
+                                                                                                    : cheminRelatif (parent);
+    // Within the bank, so that it is found again after the banks moved.
+    const auto relatifCourant = courant == juce::File() ? juce::String() : cheminRelatif (courant);
 
-    demanderNom ("Save Preset As", propose, true, [this, courant] (const juce::String& nom, const juce::String& relatif) {
-        suivreReglages();
-        const auto dossier = (relatif.isEmpty() || relatif == racine) ? banque.dossier : banque.dossier.getChildFile (relatif);
-        const auto legal = nomLegal (nom);
-
-        // Nothing is written outside the bank, into a factory folder, or
-        // under a name that is no name.
-        if (legal.isEmpty() || estUsine (dossier) || ! (dossier == banque.dossier || dossier.isAChildOf (banque.dossier)))
-        {
-            afficherMessage ("Save", entreGuillemets (nom) + " could not be written.");
-            return;
-        }
-
-        if (! nomTient (nom))
-        {
-            afficherMessage ("Save", tropLong (nom));
-            return;
-        }
-
-        const auto cible = dossier.getChildFile (legal + ".xml");
-
-        // Names are case-sensitive here: only the current file itself is
-        // replaced without a question.
-        if (! cible.existsAsFile() || cible == courant)
-        {
-            sauver (cible);
-            return;
-        }
-
-        confirmer ("Save Preset As", entreGuillemets (nom) + " already exists. Replace it?", [this, cible] { sauver (cible); });
+    demanderNom ("Save Preset As", propose, true, [this, relatifCourant] (const juce::String& nom, const juce::String& relatif) {
+        sauverSousLeNom (nom, relatif, relatifCourant, false);
     }, depart);
+}
+
+void BarrePresets::sauverSousLeNom (const juce::String& nom, const juce::String& relatif, const juce::String& relatifCourant,
+                                    bool remplacer)
+{
+    const auto legal = nomLegal (nom);
+
+    // The name is checked whole, before anything is written.
+    if (legal.isEmpty())
+    {
+        afficherMessage ("Save", pasUnNom (nom));
+        return;
+    }
+
+    if (! nomTient (nom))
+    {
+        afficherMessage ("Save", tropLong (nom));
+        return;
+    }
+
+    const auto verrou = verrouiller ("Save", entreGuillemets (nom) + " could not be written");
+
+    if (verrou == nullptr)
+        return;
+
+    const auto dossier = (relatif.isEmpty() || relatif == racine) ? banque.dossier : banque.dossier.getChildFile (relatif);
+
+    // Nothing is written outside the bank, through a link that leads out of
+    // it, or into a factory folder.
+    if (estUsine (dossier))
+    {
+        afficherMessage ("Save", entreGuillemets (nom) + " could not be written because factory folders are never written.");
+        return;
+    }
+
+    if (! (dossier == banque.dossier || dossier.isAChildOf (banque.dossier)) || ! dansLaBanque (dossier))
+    {
+        afficherMessage ("Save", entreGuillemets (nom) + " could not be written because that folder lies outside the bank folder.");
+        return;
+    }
+
+    const auto cible = fichierDuNom (dossier, legal);
+    const auto nomCible = cible.getFileNameWithoutExtension();
+
+    if (existe (cible) && (! dansLaBanque (cible) || estUsine (cible)))
+    {
+        afficherMessage ("Save", entreGuillemets (nomCible) + " could not be written because "
+                                     + (estUsine (cible) ? "it leads to a factory preset." : "it leads outside the bank folder."));
+        return;
+    }
+
+    // Only the current file itself is replaced without a question, and the
+    // question names the file that it would replace.
+    if (remplacer || ! cible.existsAsFile() || (relatifCourant.isNotEmpty() && cible == banque.dossier.getChildFile (relatifCourant)))
+    {
+        sauver (cible);
+        return;
+    }
+
+    confirmer ("Save Preset As", entreGuillemets (nomCible) + " already exists. Replace it?",
+               [this, nom, relatif, relatifCourant] { sauverSousLeNom (nom, relatif, relatifCourant, true); });
 }
 
 void BarrePresets::recharger()
@@ -235,12 +364,22 @@ void BarrePresets::renommer()
         return;
     }
 
-    demanderNom ("Rename Preset", courant.getFileNameWithoutExtension(), false, [this, courant] (const juce::String& nom, const juce::String&) {
+    const auto ancien = courant.getFileNameWithoutExtension();
+
+    if (! dansLaBanque (courant))
+    {
+        afficherMessage ("Rename", entreGuillemets (ancien) + " leads outside the bank folder. Save As makes your own copy.");
+        return;
+    }
+
+    const auto relatif = cheminRelatif (courant);
+
+    demanderNom ("Rename Preset", ancien, false, [this, relatif, ancien] (const juce::String& nom, const juce::String&) {
         const auto legal = nomLegal (nom);
 
         if (legal.isEmpty())
         {
-            afficherMessage ("Rename", "The preset could not be renamed.");
+            afficherMessage ("Rename", pasUnNom (nom));
             return;
         }
 
@@ -250,28 +389,66 @@ void BarrePresets::renommer()
             return;
         }
 
-        const auto cible = courant.getSiblingFile (legal + ".xml");
+        const auto verrou = verrouiller ("Rename", entreGuillemets (ancien) + " could not be renamed");
 
-        if (nomPris (cible))
+        if (verrou == nullptr)
+            return;
+
+        const auto source = banque.dossier.getChildFile (relatif);
+
+        if (! source.existsAsFile() || ! propre (source))
+        {
+            afficherMessage ("Rename", entreGuillemets (ancien) + " could not be renamed because it is no longer in the bank.");
+            return;
+        }
+
+        const auto cible = source.getSiblingFile (legal + ".xml");
+
+        if (legal == ancien || nomPris (cible, source))
         {
             afficherMessage ("Rename", entreGuillemets (nom) + " already exists in this folder.");
             return;
         }
 
-        // A rename that never replaces: a file that appeared meanwhile stays.
-        if (! plateforme::renommerSansEcraser (courant, cible))
+        // The name inside the file goes with it: a preset that cannot be read
+        // is left as it is.
+        auto x = lirePreset (source);
+
+        if (x == nullptr)
         {
-            afficherMessage ("Rename", "The preset could not be renamed.");
+            afficherMessage ("Rename", entreGuillemets (ancien) + " could not be renamed because it could not be read.");
             return;
         }
 
-        if (auto x = lirePreset (cible))
+        x->setAttribute (banque.proprieteNom, legal);
+        int erreur = 0;
+
+        if (! renommerFichier (source, cible, erreur))
         {
-            x->setAttribute (banque.proprieteNom, cible.getFileNameWithoutExtension());
-            ecrirePreset (*x, cible);
+            afficherMessage ("Rename", erreur == EEXIST ? entreGuillemets (nom) + " already exists in this folder."
+                                                        : entreGuillemets (ancien) + " could not be renamed" + parceQue (erreur));
+            return;
         }
 
-        poserCourant (cible.getFileNameWithoutExtension(), cible);
+        // A name that cannot be written inside (a read-only preset, a full
+        // disk) undoes the rename: nothing changes.
+        if (! ecrirePreset (*x, cible, &erreur))
+        {
+            int retour = 0;
+
+            if (renommerFichier (cible, source, retour))
+            {
+                afficherMessage ("Rename", entreGuillemets (ancien) + " could not be renamed" + parceQue (erreur));
+                return;
+            }
+
+            poserCourant (legal, cible);
+            afficherMessage ("Rename", entreGuillemets (legal) + " still holds the name " + entreGuillemets (ancien)
+                                           + " inside" + parceQue (erreur));
+            return;
+        }
+
+        poserCourant (legal, cible);
     });
 }
 
@@ -288,20 +465,35 @@ void BarrePresets::supprimer()
 
     const auto nom = courant.getFileNameWithoutExtension();
 
-    confirmer ("Delete Preset", entreGuillemets (nom) + " goes to the Recycle Bin.", [this, courant, nom] {
-        if (plateforme::mettreALaCorbeille (courant))
+    if (! dansLaBanque (courant.getParentDirectory()))
+    {
+        afficherMessage ("Delete", entreGuillemets (nom) + " leads outside the bank folder.");
+        return;
+    }
+
+    const auto relatif = cheminRelatif (courant);
+
+    confirmer ("Delete Preset", entreGuillemets (nom) + " goes to the Trash.", [this, relatif, nom] {
+        const auto verrou = verrouiller ("Delete", entreGuillemets (nom) + " could not be moved to the Trash");
+
+        if (verrou == nullptr)
+            return;
+
+        juce::String raison;
+
+        if (plateforme::mettreALaCorbeille (banque.dossier.getChildFile (relatif), &raison))
             poserCourant (nom + " (deleted)", {});
         else
-            afficherMessage ("Delete", "The preset could not be moved to the Recycle Bin.");
+            afficherMessage ("Delete", entreGuillemets (nom) + " could not be moved to the Trash because " + raison + ".");
     });
 }
 
 void BarrePresets::remettreInit()
 {
-    banque.initialiser();
-    etatVu = compteurEtat();
-    poserCourant ("Init", {});
-    prendreReference();
+    // The generation of the state that was reset: a restore that lands
+    // meanwhile keeps its own preset, and the tick follows it.
+    etatVu = (int) banque.initialiser();
+    adopter (etatVu, "Init", {});
     timerCallback();
 
     if (onChange)
@@ -311,12 +503,11 @@ void BarrePresets::remettreInit()
 void BarrePresets::nouveauDossier()
 {
     demanderNom ("New Folder", "My Folder", false, [this] (const juce::String& nom, const juce::String&) {
-        suivreReglages();
         const auto legal = nomLegal (nom);
 
         if (legal.isEmpty())
         {
-            afficherMessage ("New Folder", "The folder could not be created.");
+            afficherMessage ("New Folder", pasUnNom (nom));
             return;
         }
 
@@ -327,6 +518,11 @@ void BarrePresets::nouveauDossier()
             return;
         }
 
+        const auto verrou = verrouiller ("New Folder", entreGuillemets (nom) + " could not be created");
+
+        if (verrou == nullptr)
+            return;
+
         const auto dossier = banque.dossier.getChildFile (legal);
 
         // The Folder list's name for the bank itself is no folder's name.
@@ -336,27 +532,43 @@ void BarrePresets::nouveauDossier()
             return;
         }
 
-        if (! dossier.createDirectory().wasOk() || ! dossier.isDirectory())
-            afficherMessage ("New Folder", "The folder could not be created.");
+        banque.dossier.createDirectory();
+
+        if (::mkdir (dossier.getFullPathName().toRawUTF8(), 0777) != 0)
+            afficherMessage ("New Folder", entreGuillemets (nom) + " could not be created" + parceQue (errno));
     });
+}
+
+bool BarrePresets::dossierSupprimable (const juce::File& dossier) const
+{
+    // The folder's entry goes to the trash: it must lie in the bank, though
+    // it may be a link that leads elsewhere.
+    return dossier.isAChildOf (banque.dossier) && ! estUsine (dossier) && dansLaBanque (dossier.getParentDirectory());
 }
 
 void BarrePresets::supprimerDossier (const juce::File& dossier)
 {
-    if (estUsine (dossier) || ! dossier.isDirectory() || ! dossier.isAChildOf (banque.dossier))
+    if (! dossier.isDirectory() || ! dossierSupprimable (dossier))
         return;
 
     // Every preset that goes with it, sub-folders included.
     const auto nombre = dossier.findChildFiles (juce::File::findFiles, true, "*.xml", juce::File::FollowSymlinks::no).size();
+    const auto relatif = cheminRelatif (dossier);
 
-    confirmer ("Delete Folder",
-               entreGuillemets (cheminRelatif (dossier)) + " and its " + juce::String (nombre) + " preset(s) go to the Recycle Bin.",
-               [this, dossier] {
+    confirmer ("Delete Folder", entreGuillemets (relatif) + " and its " + juce::String (nombre) + " preset(s) go to the Trash.",
+               [this, relatif] {
+                   const auto verrou = verrouiller ("Delete Folder", entreGuillemets (relatif) + " could not be moved to the Trash");
+
+                   if (verrou == nullptr)
+                       return;
+
+                   const auto cible = banque.dossier.getChildFile (relatif);
                    const auto courant = fichierCourant();
-                   const bool dedans = courant != juce::File() && courant.isAChildOf (dossier);
+                   const bool dedans = courant != juce::File() && courant.isAChildOf (cible);
+                   juce::String raison;
 
-                   if (! plateforme::mettreALaCorbeille (dossier))
-                       afficherMessage ("Delete Folder", "The folder could not be moved to the Recycle Bin (a file in it may be open elsewhere).");
+                   if (! plateforme::mettreALaCorbeille (cible, &raison))
+                       afficherMessage ("Delete Folder", entreGuillemets (relatif) + " could not be moved to the Trash because " + raison + ".");
                    else if (dedans)
                        poserCourant (lirePropriete (banque.proprieteNom).toString() + " (deleted)", {});
                });
@@ -400,7 +612,7 @@ void BarrePresets::ouvrirMessage (const juce::String& titre, const juce::String&
     const auto place = placeDesBoites (*this);
 
     // Room for the icon and the margins beside the name.
-    auto montre = raccourcir (nom, police, (float) (place.fenetre.getWidth() - 160));
+    auto montre = raccourcirAuMilieu (nom, police, (float) (place.fenetre.getWidth() - 160));
 
     for (int essai = 0;; ++essai)
     {
@@ -421,7 +633,7 @@ void BarrePresets::ouvrirMessage (const juce::String& titre, const juce::String&
             return;
         }
 
-        montre = raccourcir (nom, police, police.getStringWidthFloat (montre) - (float) trop - 1.0f);
+        montre = raccourcirAuMilieu (nom, police, police.getStringWidthFloat (montre) - (float) trop - 1.0f);
     }
 }
 
@@ -455,9 +667,10 @@ void BarrePresets::demanderNom (const juce::String& titre, const juce::String& n
         juce::StringArray relatifs;
 
         // A folder named like the bank's own entry (made outside) is not
-        // offered: picking "(root)" always means the bank itself.
+        // offered: picking "(root)" always means the bank itself. Nor is a
+        // folder that a link leads to outside the bank.
         for (const auto& d : sousDossiers())
-            if (! estUsine (d) && cheminRelatif (d) != racine)
+            if (propre (d) && cheminRelatif (d) != racine)
                 relatifs.add (cheminRelatif (d));
 
         std::sort (relatifs.begin(), relatifs.end(), [] (const juce::String& a, const juce::String& b) {
@@ -489,8 +702,10 @@ void BarrePresets::demanderNom (const juce::String& titre, const juce::String& n
 
     if (! dossiers.isEmpty())
     {
+        static RetourValide retour;
         fenetre->addComboBox ("dossier", dossiers, "Folder");
         fenetre->getComboBoxComponent ("dossier")->setSelectedItemIndex (choisi, juce::dontSendNotification);
+        fenetre->getComboBoxComponent ("dossier")->addKeyListener (&retour);
     }
 
     fenetre->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));

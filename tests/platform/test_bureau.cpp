@@ -107,3 +107,23 @@ TEST (Bureau, LaCorbeilleGardeDeQuoiRestaurer)
     EXPECT_FALSE (plateforme::mettreALaCorbeille (temp / "absent"));
     EXPECT_FALSE (plateforme::mettreALaCorbeille (juce::File()));
 }
+
+TEST (Bureau, UnRefusDeLaCorbeilleDitPourquoi)
+{
+    juce::String raison;
+    const DossierTemporaire temp;
+    EXPECT_FALSE (plateforme::mettreALaCorbeille (temp / "absent", &raison));
+    EXPECT_EQ (raison, "it no longer exists");
+
+    // The desktop keeps no trash on a memory file system.
+    const juce::File memoire ("/dev/shm");
+    if (! memoire.isDirectory() || ! memoire.hasWriteAccess())
+        GTEST_SKIP() << "no /dev/shm";
+
+    const auto f = memoire.getChildFile ("ovrant-corbeille-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    ASSERT_TRUE (f.replaceWithText ("<Ovrant/>"));
+    EXPECT_FALSE (plateforme::mettreALaCorbeille (f, &raison));
+    EXPECT_EQ (raison, "this disk has no Trash");
+    EXPECT_TRUE (f.existsAsFile());
+    f.deleteFile();
+}

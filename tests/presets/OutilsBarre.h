@@ -9,8 +9,13 @@
 #include "presets/FichierPreset.h"
 #include "presets/BarrePresets.h"
 
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <ostream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace juce
 {
@@ -89,6 +94,44 @@ namespace barres
 
         juce::String dernierMessage() const { return messages.empty() ? juce::String() : messages.back().titre + ": " + messages.back().texte; }
     };
+
+    // Runs f in a child process whose file writes fail past `octets` bytes
+    // (EFBIG), as on a full disk, and gives the text f returned there; what f
+    // did to the files shows in the parent.
+    template <typename F>
+    juce::String surDisquePlein (F&& f, rlim_t octets = 512)
+    {
+        int tube[2];
+
+        if (::pipe (tube) != 0)
+            return "no pipe";
+
+        const auto enfant = ::fork();
+
+        if (enfant == 0)
+        {
+            ::close (tube[0]);
+            std::signal (SIGXFSZ, SIG_IGN);
+            const rlimit limite { octets, octets };
+            ::setrlimit (RLIMIT_FSIZE, &limite);
+            const juce::String texte = f();
+            const auto* octetsTexte = texte.toRawUTF8();
+            [[maybe_unused]] const auto ecrits = ::write (tube[1], octetsTexte, std::strlen (octetsTexte));
+            std::_Exit (0);
+        }
+
+        ::close (tube[1]);
+        juce::MemoryOutputStream lu;
+        char tampon[256];
+
+        for (ssize_t n; (n = ::read (tube[0], tampon, sizeof (tampon))) > 0;)
+            lu.write (tampon, (size_t) n);
+
+        ::close (tube[0]);
+        int statut = 0;
+        ::waitpid (enfant, &statut, 0);
+        return WIFEXITED (statut) ? lu.toUTF8() : juce::String ("the child process failed");
+    }
 
     inline juce::TextButton& bouton (BarrePresets& b, int i)
     {

@@ -290,6 +290,7 @@ TEST (BarreEcran, UnLongNomSeRaccourcitDansLaBoite)
     };
 
     const auto nomLong = "Kick" + juce::String::repeatedString ("x", 238) + "End"; // 245 bytes, 249 with ".xml"
+    const auto nomCasse = "Kick" + juce::String::repeatedString ("x", 239) + "End";
     const Cas cas[] = {
         { "the sound bar's place", { 100, 100, 922, 430 }, 80, 1.0f },
         { "a bar at the right", { 100, 100, 922, 430 }, 700, 1.0f },
@@ -306,8 +307,8 @@ TEST (BarreEcran, UnLongNomSeRaccourcitDansLaBoite)
         f.setBounds (c.fenetre);
         f.barre->setBounds (c.xBarre, 20, 210, 32);
         f.barre->setTransform (juce::AffineTransform::scale (c.echelle));
-        ASSERT_TRUE (f.sons.getChildFile (nomLong + ".xml").appendText ("<Ovrant")); // no temporary name: too long
-        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile (nomLegal (nomLong) + ".xml")));
+        ASSERT_TRUE (f.sons.getChildFile (nomCasse + ".xml").appendText ("<Ovrant"));
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile (nomLong + ".xml")));
         ecran::pomper (100);
 
         const auto ecranUtile = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
@@ -331,10 +332,10 @@ TEST (BarreEcran, UnLongNomSeRaccourcitDansLaBoite)
             presser (*boite, bouton);
         };
 
-        // The broken file's message (after the file of its legal name, which
-        // sorts first), then the question before replacing.
+        // The broken file's message (after the long preset, which sorts
+        // first), then the question before replacing.
         presser (*f.barre, ">");
-        ASSERT_EQ (f.nom(), nomLegal (nomLong));
+        ASSERT_EQ (p.parametres.state.getProperty ("presetName").toString(), nomLong);
         presser (*f.barre, ">");
         verifier (" could not be read.", "OK");
 
@@ -345,4 +346,154 @@ TEST (BarreEcran, UnLongNomSeRaccourcitDansLaBoite)
         presser (*dialogue, "OK");
         verifier (" already exists. Replace it?", "Cancel");
     }
+}
+
+TEST (BarreEcran, RetourApresLeChoixDUnDossierPresseOK)
+{
+    OvrantAudioProcessor p;
+    Fenetre f (p);
+    ASSERT_TRUE (f.sons.getChildFile ("Set").createDirectory());
+
+    f.menu ("Save As");
+    auto* dialogue = attendre<juce::AlertWindow>();
+    ASSERT_NE (dialogue, nullptr);
+    ASSERT_TRUE (ecran::pomperJusqua ([&] { return dialogue->getPeer() != nullptr && dialogue->getPeer()->isFocused(); }));
+    taper (*dialogue, "Picked");
+
+    // A folder picked from the list: the list has the keyboard then.
+    auto* combo = dialogue->getComboBoxComponent ("dossier");
+    ASSERT_NE (combo, nullptr);
+    combo->grabKeyboardFocus();
+    combo->setSelectedItemIndex (1, juce::sendNotificationSync);
+    ecran::pomper (50);
+    ASSERT_TRUE (combo->hasKeyboardFocus (false));
+
+    dialogue->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ecran::pomper (200);
+    EXPECT_EQ (ouvert<juce::AlertWindow>(), nullptr);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "the list opened again";
+    EXPECT_TRUE (f.sons.getChildFile ("Set/Picked.xml").existsAsFile());
+}
+
+namespace
+{
+    // What a folder holds, at any depth.
+    juce::StringArray entrees (const juce::File& dossier)
+    {
+        juce::StringArray chemins;
+        for (const auto& f : dossier.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            chemins.add (f.getRelativePathFrom (dossier));
+        chemins.sort (false);
+        return chemins;
+    }
+
+    // A name of exactly that many bytes in UTF-8: ASCII letters, or letters
+    // of two, three and four bytes with ASCII ones to make up the count.
+    juce::String nomDeTaille (int octets, bool ascii)
+    {
+        juce::String nom;
+        const juce::String motif (juce::CharPointer_UTF8 (ascii ? "Kick" : "\xc3\xa9\xe9\xbc\x93\xf0\x9f\xa5\x81")); // é 鼓 🥁
+
+        while (nom.getNumBytesAsUTF8() + motif.getNumBytesAsUTF8() <= (size_t) octets)
+            nom += motif;
+
+        while (nom.getNumBytesAsUTF8() < (size_t) octets)
+            nom += "k";
+
+        return nom;
+    }
+
+    // Types the name into the action's dialog and presses Return, as a user
+    // does; gives the message shown then, if any.
+    juce::String nommer (Fenetre& f, const juce::String& action, const juce::String& nom)
+    {
+        f.menu (action);
+        auto* dialogue = attendre<juce::AlertWindow>();
+
+        if (dialogue == nullptr || dialogue->getTextEditor ("nom") == nullptr)
+        {
+            ADD_FAILURE() << "no name dialog";
+            return {};
+        }
+
+        EXPECT_TRUE (ecran::pomperJusqua ([&] { return dialogue->getPeer() != nullptr && dialogue->getPeer()->isFocused(); }));
+        ecran::pomper (50);
+        taper (*dialogue, nom);
+        EXPECT_EQ (dialogue->getTextEditorContents ("nom"), nom);
+        dialogue->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ecran::pomper (200);
+
+        auto* message = ouvert<juce::AlertWindow>();
+
+        if (message == nullptr)
+            return {};
+
+        const auto texte = message->getName() + ": " + message->getDescription().fromFirstOccurrenceOf (message->getName() + ". ", false, false);
+        presser (*message, "OK");
+        return texte;
+    }
+
+    // Every length the file system's limit of 255 bytes makes interesting,
+    // with the extension that the action adds.
+    void nomsEntiers (const juce::String& action, const juce::String& titre, const juce::String& extension)
+    {
+        OvrantAudioProcessor p;
+        Fenetre f (p);
+        ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), f.sons.getChildFile ("Mine.xml")));
+        presser (*f.barre, ">");
+        ASSERT_EQ (p.parametres.state.getProperty ("presetName").toString(), "Mine");
+
+        for (const bool ascii : { true, false })
+        {
+            for (const int octets : { 127, 128, 129, 250, 255, 256 })
+            {
+                const auto nom = nomDeTaille (octets, ascii);
+                SCOPED_TRACE (juce::String (octets) + (ascii ? " ASCII bytes" : " bytes"));
+                ASSERT_EQ (nom.getNumBytesAsUTF8(), (size_t) octets);
+
+                const auto avant = entrees (f.sons);
+                const auto message = nommer (f, action, nom);
+                const auto fichier = f.sons.getChildFile (nom + extension);
+
+                if ((nom + extension).getNumBytesAsUTF8() <= 255)
+                {
+                    EXPECT_EQ (message, "");
+                    EXPECT_TRUE (fichier.exists()) << "the name was cut";
+
+                    if (extension.isNotEmpty())
+                    {
+                        EXPECT_EQ (p.parametres.state.getProperty ("presetName").toString(), nom);
+                        const auto lu = lirePreset (fichier);
+                        ASSERT_NE (lu, nullptr);
+                        EXPECT_EQ (lu->getStringAttribute ("presetName"), nom);
+                    }
+                }
+                else
+                {
+                    EXPECT_TRUE (message.startsWith (titre + ": \"")) << message;
+                    EXPECT_TRUE (message.endsWith ("\" is too long for a file name.")) << message;
+                    EXPECT_EQ (entrees (f.sons), avant);
+                }
+            }
+        }
+
+        // Names alike in their first 128 characters are different presets.
+        if (action == "Save As")
+            EXPECT_EQ (f.sons.findChildFiles (juce::File::findFiles, false, "*.xml").size(), 9);
+    }
+}
+
+TEST (BarreEcran, SaveAsGardeLesNomsEntiers)
+{
+    nomsEntiers ("Save As", "Save", ".xml");
+}
+
+TEST (BarreEcran, RenameGardeLesNomsEntiers)
+{
+    nomsEntiers ("Rename", "Rename", ".xml");
+}
+
+TEST (BarreEcran, NewFolderGardeLesNomsEntiers)
+{
+    nomsEntiers ("New Folder", "New Folder", "");
 }

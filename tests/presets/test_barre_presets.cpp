@@ -348,7 +348,7 @@ TEST_F (Barre, UnEchecDEcritureGardeLeCourant)
     action (*son, d, "Save As");
 
     // The folder standing there counts as an existing name only when it is a file.
-    EXPECT_EQ (d.dernierMessage(), "Save: \"Mine\" could not be written.");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Mine\" could not be written because it is a folder.");
     EXPECT_EQ (nom (*son), "Long Sub");
     EXPECT_TRUE (sons.getChildFile ("Mine.xml/x").existsAsFile());
     for (const auto& f : sons.findChildFiles (juce::File::findFiles, false, "*"))
@@ -472,4 +472,88 @@ TEST_F (Barre, UnChargementQuiLitSonEchantillonNeRetientPasLHote)
     EXPECT_EQ (nom (*son), "Du projet");
     EXPECT_EQ (p.nomEchantillon(), "");
     EXPECT_NEAR (lire (p, "kickEnd"), 120.0f, 0.01f);
+}
+
+// A host's restore that lands right after a load or an Init, before the bar
+// has recorded its preset: the bar, its mark and the host's next save follow
+// the host's state, for both banks.
+TEST_F (Barre, UneRestaurationJusteApresUnChargementOuInitGagne)
+{
+    // The host's project: "Du projet", edited since its snapshot, and the EQ
+    // curve "Courbe du projet".
+    juce::MemoryBlock projet;
+    {
+        OvrantAudioProcessor source;
+        regler (source, "kickEnd", 120.0f);
+        source.parametres.state.setProperty ("presetName", "Du projet", nullptr);
+        source.parametres.state.setProperty ("eqPresetName", "Courbe du projet", nullptr);
+        {
+            auto b = banqueSon (source);
+            b.dossier = temp / "source";
+            b.dossierSelonReglages = {};
+            const BarrePresets instantane (source, std::move (b));
+        }
+        regler (source, "kickEnd", 90.0f);
+        source.getStateInformation (projet);
+    }
+
+    const auto restaurer = [this, &projet] {
+        std::thread hote ([&] { p.setStateInformation (projet.getData(), (int) projet.getSize()); });
+        hote.join();
+    };
+
+    // Each bank's apply and reset, followed by the host's restore.
+    const auto entourer = [&restaurer] (Banque b) {
+        b.appliquer = [vrai = b.appliquer, restaurer] (const juce::XmlElement& x) {
+            const auto generation = vrai (x);
+            restaurer();
+            return generation;
+        };
+        b.initialiser = [vrai = b.initialiser, restaurer] {
+            const auto generation = vrai();
+            restaurer();
+            return generation;
+        };
+        b.dossierSelonReglages = {};
+        return b;
+    };
+
+    struct Cas
+    {
+        const char* nom;
+        bool eq;
+        std::function<void (BarrePresets&)> faire;
+        const char* montre;
+    };
+
+    const Cas cas[] = {
+        { "sound load", false, [this] (BarrePresets& b) { choisir (b, d, "Hard Punch"); }, "Du projet *" },
+        { "sound Init", false, [this] (BarrePresets& b) { action (b, d, "Init"); }, "Du projet *" },
+        { "EQ load", true, [this] (BarrePresets& b) { choisir (b, d, "Air"); }, "Courbe du projet" },
+        { "EQ Init", true, [this] (BarrePresets& b) { action (b, d, "Init"); }, "Courbe du projet" },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        auto banque = c.eq ? banqueEq (p) : banqueSon (p);
+        banque.dossier = c.eq ? eqs : sons;
+        BarrePresets barre (p, entourer (std::move (banque)));
+        p.parametres.state.removeProperty ("presetName", nullptr);
+        p.parametres.state.removeProperty ("eqPresetName", nullptr);
+
+        c.faire (barre);
+        EXPECT_EQ (nom (barre), c.montre);
+        EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
+
+        juce::MemoryBlock sauve;
+        p.getStateInformation (sauve);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (sauve.getData(), (int) sauve.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("presetName"), "Du projet");
+        EXPECT_EQ (xml->getStringAttribute ("eqPresetName"), "Courbe du projet");
+        EXPECT_FALSE (xml->hasAttribute ("presetFile") && xml->getStringAttribute ("presetFile").isNotEmpty());
+        EXPECT_FALSE (xml->hasAttribute ("eqPresetFile") && xml->getStringAttribute ("eqPresetFile").isNotEmpty());
+        EXPECT_NEAR (lire (p, "kickEnd"), 90.0f, 0.01f);
+    }
 }

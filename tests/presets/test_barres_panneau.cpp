@@ -154,3 +154,60 @@ TEST_F (Panneau, UneAutreInstanceAgitDansLesBanquesDeplacees)
     // in the way.
     EXPECT_EQ (::contenu (ailleurs.dossier()).size(), 0u);
 }
+
+// However long the name, the button draws " *" at the end of what it shows,
+// as the look's text layout places it, and a name that fits shows whole.
+TEST_F (Panneau, LaMarqueDeModificationResteVisibleAvecUnLongNom)
+{
+    OvrantPanneau panneau (p, apparence);
+
+    const auto dessine = [] (juce::TextButton& bouton) {
+        // The framework's button text: its font, its indents, two lines at most.
+        const auto police = bouton.getLookAndFeel().getTextButtonFont (bouton, bouton.getHeight());
+        const int haut = juce::jmin (4, bouton.proportionOfHeight (0.3f));
+        const int coin = juce::jmin (bouton.getHeight(), bouton.getWidth()) / 2;
+        const int retrait = juce::jmin (juce::roundToInt (police.getHeight() * 0.6f), 2 + coin / 2);
+        juce::GlyphArrangement glyphes;
+        glyphes.addFittedText (police, bouton.getButtonText(), (float) retrait, (float) haut,
+                               (float) (bouton.getWidth() - 2 * retrait), (float) (bouton.getHeight() - 2 * haut),
+                               juce::Justification::centred, 2);
+        juce::String texte;
+        for (int i = 0; i < glyphes.getNumGlyphs(); ++i)
+            texte += juce::String::charToString (glyphes.getGlyph (i).getCharacter());
+        return texte;
+    };
+
+    struct Cas
+    {
+        BarrePresets* barre;
+        const char *propriete, *parametre;
+        float valeur;
+    };
+
+    for (const auto& c : { Cas { &panneau.barreSon, "presetName", "kickDecay", 1200.0f },
+                           Cas { &panneau.barreEq, "eqPresetName", "eq1Gain", 6.0f } })
+    {
+        SCOPED_TRACE (c.propriete);
+        auto& bouton = barres::bouton (*c.barre, 1);
+        ASSERT_GT (bouton.getWidth(), 50);
+        outils::regler (p, c.parametre, c.valeur);
+
+        for (const int longueur : { 4, 12, 20, 51, 52, 60, 128, 250 })
+        {
+            SCOPED_TRACE (longueur);
+            const auto nom = juce::String::repeatedString ("Kick", 63).substring (0, longueur - 1) + "Z";
+            p.parametres.state.setProperty (c.propriete, nom, nullptr);
+            c.barre->timerCallback();
+
+            // The name's start, its last letter and the mark.
+            const auto montre = dessine (bouton);
+            EXPECT_TRUE (montre.startsWith ("Kic")) << montre;
+            EXPECT_TRUE (montre.endsWith ("Z *")) << montre;
+
+            if (longueur <= 12)
+            {
+                EXPECT_EQ (bouton.getButtonText(), nom + " *");
+            }
+        }
+    }
+}

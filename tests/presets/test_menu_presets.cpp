@@ -5,6 +5,8 @@
 #include "OutilsBarre.h"
 #include "look/Theme.h"
 
+#include <sys/stat.h>
+
 using namespace barres;
 using outils::lire;
 using outils::regler;
@@ -130,7 +132,7 @@ TEST_F (Barre, SaveAsEtLesNomsTapes)
     {
         d.nomTape = tape;
         action (*son, d, "Save As");
-        EXPECT_EQ (d.dernierMessage(), "Save: \"" + juce::String (tape).trim() + "\" could not be written.") << tape;
+        EXPECT_EQ (d.dernierMessage(), "Save: \"" + juce::String (tape).trim() + "\" cannot be a file name.") << tape;
     }
     EXPECT_EQ (fichiers(), n);
 
@@ -151,7 +153,7 @@ TEST_F (Barre, SaveAsEtLesNomsTapes)
     d.nomTape = "Escape";
     d.dossierTape = "../..";
     action (*son, d, "Save As");
-    EXPECT_EQ (d.dernierMessage(), "Save: \"Escape\" could not be written.");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Escape\" could not be written because that folder lies outside the bank folder.");
     EXPECT_FALSE ((temp / "Escape.xml").exists());
     EXPECT_FALSE (temp.dossier().getParentDirectory().getChildFile ("Escape.xml").exists());
 }
@@ -168,7 +170,7 @@ TEST_F (Barre, SaveAsDesNomsLongs)
         juce::String tape;
         bool tient;
     } cas[] = {
-        { repete ("k", 200), true }, // made legal, it keeps 128 characters
+        { repete ("k", 200), true }, // kept whole, past the 128 characters of the framework's legal form
         { repete (tambour, 77), true },
         { repete (batterie, 58), true },
         { repete (tambour, 83) + "ab", true }, // 251 bytes, 255 with ".xml"
@@ -281,7 +283,8 @@ TEST_F (Barre, Renommer)
     remplir ({ "Set/Kick.xml", "Set/Snare.xml" });
     choisir (*son, d, "Kick");
 
-    for (const auto* tape : { "Kick", "KICK", "snare" })
+    // Its own name, and a neighbour's in any letter case.
+    for (const auto* tape : { "Kick", "snare", "SNARE" })
     {
         d.nomTape = tape;
         action (*son, d, "Rename");
@@ -293,7 +296,7 @@ TEST_F (Barre, Renommer)
 
     d.nomTape = "..";
     action (*son, d, "Rename");
-    EXPECT_EQ (d.dernierMessage(), "Rename: The preset could not be renamed.");
+    EXPECT_EQ (d.dernierMessage(), "Rename: \"..\" cannot be a file name.");
     EXPECT_TRUE (sons.getChildFile ("Set/Kick.xml").existsAsFile());
 
     regler (p, "kickDecay", 2100.0f);
@@ -327,7 +330,7 @@ TEST_F (Barre, SupprimerVaALaCorbeille)
     action (*son, d, "Delete");
     ASSERT_EQ (d.questions.size(), 1u);
     EXPECT_EQ (d.questions[0].titre, "Delete Preset");
-    EXPECT_EQ (d.questions[0].texte, "\"Doomed\" goes to the Recycle Bin.");
+    EXPECT_EQ (d.questions[0].texte, "\"Doomed\" goes to the Trash.");
     EXPECT_TRUE (sons.getChildFile ("Doomed.xml").existsAsFile());
 
     d.reponse = 1;
@@ -342,6 +345,29 @@ TEST_F (Barre, SupprimerVaALaCorbeille)
     // ">" then loads the first preset.
     suivant (*son);
     EXPECT_EQ (nom (*son), "A");
+}
+
+TEST_F (Barre, UnRefusDeLaCorbeilleLaisseToutEnPlaceEtDitPourquoi)
+{
+    const juce::File memoire ("/dev/shm");
+    if (! memoire.isDirectory() || ! memoire.hasWriteAccess())
+        GTEST_SKIP() << "no /dev/shm";
+
+    // A bank on a disk without a trash.
+    const auto banque = memoire.getChildFile ("ovrant-banque-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    auto son = creerSon (banque);
+    ASSERT_TRUE (banque.getChildFile ("Set").createDirectory());
+    ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), banque.getChildFile ("Set/Doomed.xml")));
+    choisir (*son, d, "Doomed");
+
+    action (*son, d, "Delete");
+    EXPECT_EQ (d.dernierMessage(), "Delete: \"Doomed\" could not be moved to the Trash because this disk has no Trash.");
+    const auto supprimerDossier = ouvrirMenu (*son, d).surSupprimerDossier;
+    supprimerDossier ("Set");
+    EXPECT_EQ (d.dernierMessage(), "Delete Folder: \"Set\" could not be moved to the Trash because this disk has no Trash.");
+    EXPECT_TRUE (banque.getChildFile ("Set/Doomed.xml").existsAsFile());
+    EXPECT_EQ (nom (*son), "Doomed");
+    banque.deleteRecursively();
 }
 
 TEST_F (Barre, InitRemetLeSonEtVideLEchantillon)
@@ -398,7 +424,7 @@ TEST_F (Barre, NouveauDossier)
     {
         d.nomTape = tape;
         nouveau ({});
-        EXPECT_EQ (d.dernierMessage(), "New Folder: The folder could not be created.") << tape;
+        EXPECT_EQ (d.dernierMessage(), "New Folder: \"" + juce::String (tape) + "\" cannot be a file name.") << tape;
     }
     EXPECT_TRUE (sons.getChildFile ("Set/Kick.xml").existsAsFile());
 }
@@ -446,7 +472,7 @@ TEST_F (Barre, SupprimerUnDossier)
     supprimer ("Only deep");
     ASSERT_EQ (d.questions.size(), 1u);
     EXPECT_EQ (d.questions[0].titre, "Delete Folder");
-    EXPECT_EQ (d.questions[0].texte, "\"Only deep\" and its 1 preset(s) go to the Recycle Bin.");
+    EXPECT_EQ (d.questions[0].texte, "\"Only deep\" and its 1 preset(s) go to the Trash.");
 
     // Another folder: the current preset stays.
     d.reponse = 1;
@@ -456,7 +482,7 @@ TEST_F (Barre, SupprimerUnDossier)
 
     // The folder holding the current preset: every preset of its tree counts.
     supprimer ("Set");
-    EXPECT_EQ (d.questions.back().texte, "\"Set\" and its 3 preset(s) go to the Recycle Bin.");
+    EXPECT_EQ (d.questions.back().texte, "\"Set\" and its 3 preset(s) go to the Trash.");
     EXPECT_FALSE (sons.getChildFile ("Set").exists());
     EXPECT_EQ (nom (*son), "c (deleted)");
     EXPECT_EQ (propriete ("presetFile"), "");
@@ -517,4 +543,129 @@ TEST_F (Barre, LeFichierDuDialogueEstCeluiDeSonOuverture)
     d.enAttente.front()();
     EXPECT_FALSE (sons.getChildFile ("First.xml").exists());
     EXPECT_TRUE (sons.getChildFile ("Second.xml").existsAsFile());
+}
+
+TEST_F (Barre, SaveAsRemplaceLeFichierDontLExtensionEstEnMajuscules)
+{
+    auto son = creerSon();
+    remplir ({ "Bravo.XML", "Other.xml" });
+    const auto bravo = sons.getChildFile ("Bravo.XML");
+    const auto avant = texteDe (bravo);
+    choisir (*son, d, "Other");
+    regler (p, "kickDecay", 1700.0f);
+
+    // The question names the file it would replace, not the name as typed.
+    d.nomTape = "Bra?vo";
+    d.reponse = 0;
+    action (*son, d, "Save As");
+    ASSERT_EQ (d.questions.size(), 1u);
+    EXPECT_EQ (d.questions[0].titre, "Save Preset As");
+    EXPECT_EQ (d.questions[0].texte, "\"Bravo\" already exists. Replace it?");
+    EXPECT_EQ (texteDe (bravo), avant);
+
+    d.reponse = 1;
+    d.nomTape = "Bravo";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.questions.size(), 2u);
+    EXPECT_TRUE (texteDe (bravo).contains ("1700.0"));
+    EXPECT_EQ (propriete ("presetFile"), bravo.getFullPathName());
+    EXPECT_EQ (nom (*son), "Bravo");
+
+    // Now the current preset: its own name writes at once, into that file.
+    regler (p, "kickDecay", 1800.0f);
+    d.nomTape.reset();
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.questions.size(), 2u);
+    EXPECT_TRUE (texteDe (bravo).contains ("1800.0"));
+
+    EXPECT_FALSE (sons.getChildFile ("Bravo.xml").exists()) << "a second file beside Bravo.XML";
+    EXPECT_EQ (ouvrirMenu (*son, d).noms.joinIntoString ("|").indexOf ("Bravo"),
+               ouvrirMenu (*son, d).noms.joinIntoString ("|").lastIndexOf ("Bravo"));
+}
+
+TEST_F (Barre, RenommerRecritLeNomDansLeFichierOuNeChangeRien)
+{
+    auto son = creerSon();
+    remplir ({ "Deep One.xml", "Locked.xml", "Full.xml" });
+
+    // A change of letter case alone is a rename.
+    choisir (*son, d, "Deep One");
+    d.nomTape = "deep one";
+    action (*son, d, "Rename");
+    EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
+    EXPECT_FALSE (sons.getChildFile ("Deep One.xml").exists());
+    const auto renomme = lirePreset (sons.getChildFile ("deep one.xml"));
+    ASSERT_NE (renomme, nullptr);
+    EXPECT_EQ (renomme->getStringAttribute ("presetName"), "deep one");
+    EXPECT_EQ (nom (*son), "deep one");
+
+    // A preset whose name cannot be written inside keeps its file, its name
+    // and its place, and the message says why.
+    struct Cas
+    {
+        const char* preset;
+        std::function<juce::String (BarrePresets&, Dialogues&)> renommer;
+        const char* message;
+    };
+
+    const auto renommer = [] (BarrePresets& barre, Dialogues& dialogues) {
+        dialogues.nomTape = "Renamed";
+        action (barre, dialogues, "Rename");
+        return dialogues.dernierMessage();
+    };
+
+    const Cas cas[] = {
+        { "Locked", renommer, "Rename: \"Locked\" could not be renamed because permission is denied." },
+        { "Full",
+          [renommer] (BarrePresets& barre, Dialogues& dialogues) {
+              return surDisquePlein ([&] { return renommer (barre, dialogues); });
+          },
+          "Rename: \"Full\" could not be renamed because the file would be too large." },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.preset);
+        const auto f = sons.getChildFile (juce::String (c.preset) + ".xml");
+        choisir (*son, d, c.preset);
+
+        if (juce::String (c.preset) == "Locked")
+            ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0444), 0);
+
+        const auto avant = texteDe (f);
+        EXPECT_EQ (c.renommer (*son, d), c.message);
+        EXPECT_EQ (texteDe (f), avant);
+        EXPECT_FALSE (sons.getChildFile ("Renamed.xml").exists());
+        EXPECT_EQ (propriete ("presetFile"), f.getFullPathName());
+        EXPECT_EQ (nom (*son), c.preset);
+        ::chmod (f.getFullPathName().toRawUTF8(), 0644);
+    }
+
+    for (const auto& f : sons.findChildFiles (juce::File::findFiles, false, "*"))
+        EXPECT_TRUE (f.hasFileExtension ("xml")) << f.getFileName();
+}
+
+TEST_F (Barre, DelFolderEstGriseLaOuIlNeFeraitRien)
+{
+    auto son = creerSon();
+    remplir ({ "Set/a.xml", "Factory/Sub/b.xml" });
+
+    PanneauMenu panneau (ouvrirMenu (*son, d));
+    ASSERT_GE (panneau.boutonSupprimerDossier, 0);
+    auto* supprimer = panneau.boutons[panneau.boutonSupprimerDossier];
+    ASSERT_EQ (supprimer->getButtonText(), "Del Folder");
+
+    for (const auto& [dossier, actif] : { std::pair ("All", false), std::pair ("Factory", false), std::pair ("Factory/Sub", false),
+                                          std::pair ("Set", true) })
+    {
+        SCOPED_TRACE (dossier);
+        ASSERT_GE (panneau.dossiers.indexOf (dossier), 0);
+        panneau.choisirDossier (panneau.dossiers.indexOf (dossier));
+        EXPECT_EQ (supprimer->isEnabled(), actif);
+    }
+
+    auto eq = creerEq();
+    PanneauMenu panneauEq (ouvrirMenu (*eq, d));
+    panneauEq.choisirDossier (panneauEq.dossiers.indexOf ("Basic"));
+    EXPECT_FALSE (panneauEq.boutons[panneauEq.boutonSupprimerDossier]->isEnabled());
 }

@@ -116,7 +116,7 @@ TEST_F (Barre, LesLiensEnCycleSontListesUneFois)
     d.reponse = 1;
     const auto supprimer = menu.surSupprimerDossier;
     supprimer ("Loop");
-    EXPECT_EQ (d.questions.back().texte, "\"Loop\" and its 1 preset(s) go to the Recycle Bin.");
+    EXPECT_EQ (d.questions.back().texte, "\"Loop\" and its 1 preset(s) go to the Trash.");
     EXPECT_TRUE (sons.getChildFile ("Factory/909 Classic.xml").existsAsFile());
 }
 
@@ -190,21 +190,90 @@ TEST_F (Barre, LeFichierCourantNeSortJamaisDeLaBanque)
     EXPECT_EQ (voisin.loadFileAsString(), "keep");
 }
 
-TEST_F (Barre, SauverSurUnLienEcritSaCibleEtGardeLeLien)
+TEST_F (Barre, SauverSurUnLienDansLaBanqueEcritSaCibleEtGardeLeLien)
 {
     auto son = creerSon();
-    const auto cible = temp / "shared.xml";
-    ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), cible));
+    remplir ({ "Set/shared.xml" });
+    const auto cible = sons.getChildFile ("Set/shared.xml");
     ASSERT_TRUE (cible.createSymbolicLink (sons.getChildFile ("Linked.xml"), true));
 
     choisir (*son, d, "Linked");
     regler (p, "kickDecay", 2200.0f);
     action (*son, d, "Save");
     EXPECT_TRUE (d.messages.empty());
+    EXPECT_TRUE (d.demandes.empty());
     EXPECT_TRUE (sons.getChildFile ("Linked.xml").isSymbolicLink());
     EXPECT_EQ (sons.getChildFile ("Linked.xml").getLinkedTarget(), cible);
     EXPECT_TRUE (cible.loadFileAsString().contains ("2200.0"));
     EXPECT_EQ (nom (*son), "Linked");
+}
+
+// Links that lead out of the bank load, but nothing is written through them:
+// Save becomes Save As, and their folders are no place to save into.
+TEST_F (Barre, UnLienQuiSortDeLaBanqueNEstJamaisEcrit)
+{
+    auto son = creerSon();
+    remplir ({ "Set/Mine.xml" });
+    const auto dehors = temp / "outside";
+    const auto partage = dehors.getChildFile ("shared.xml");
+    const auto loin = dehors.getChildFile ("Far/far.xml");
+    loin.getParentDirectory().createDirectory();
+    ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), partage));
+    ASSERT_TRUE (ecrirePreset (*p.etatComplet().createXml(), loin));
+    ASSERT_TRUE (partage.createSymbolicLink (sons.getChildFile ("Linked.xml"), true));
+    ASSERT_TRUE (loin.getParentDirectory().createSymbolicLink (sons.getChildFile ("Away"), true));
+    const auto avant = ::contenu (dehors);
+
+    auto& menu = ouvrirMenu (*son, d);
+    EXPECT_TRUE (menu.noms.contains ("Linked"));
+    EXPECT_TRUE (menu.noms.contains ("far"));
+    EXPECT_TRUE (menu.dossiers.contains ("Away"));
+
+    struct Cas
+    {
+        const char* preset;
+        juce::StringArray actifs;
+    };
+
+    // Delete moves the link itself; a preset inside a linked folder stays.
+    for (const auto& c : { Cas { "Linked", { "Save", "Save As", "Reload", "Delete", "Init" } },
+                           Cas { "far", { "Save", "Save As", "Reload", "Init" } } })
+    {
+        SCOPED_TRACE (c.preset);
+        choisir (*son, d, c.preset);
+        EXPECT_EQ (nom (*son), c.preset);
+        EXPECT_TRUE (d.messages.empty()) << d.dernierMessage();
+        EXPECT_EQ (actifs (ouvrirMenu (*son, d)), c.actifs);
+
+        regler (p, "kickDecay", 2200.0f);
+        d.resultatNom = 0;
+        d.demandes.clear();
+        action (*son, d, "Save");
+        ASSERT_EQ (d.demandes.size(), 1u) << "Save becomes Save As";
+        EXPECT_EQ (d.demandes[0].dossiers, juce::StringArray ({ "(root)", "Set" }));
+        EXPECT_EQ (d.demandes[0].choisi, 0);
+        EXPECT_TRUE (d.questions.empty());
+    }
+
+    // Typed by hand, the link's name and the linked folder are refused.
+    d.resultatNom = 1;
+    d.nomTape = "Linked";
+    d.dossierTape = "(root)";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Linked\" could not be written because it leads outside the bank folder.");
+    d.nomTape = "New";
+    d.dossierTape = "Away";
+    action (*son, d, "Save As");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"New\" could not be written because that folder lies outside the bank folder.");
+
+    EXPECT_TRUE (d.questions.empty());
+
+    // Delete moves the link to the trash, not what it leads to.
+    choisir (*son, d, "Linked");
+    action (*son, d, "Delete");
+    EXPECT_EQ (nom (*son), "Linked (deleted)");
+    EXPECT_FALSE (sons.getChildFile ("Linked.xml").isSymbolicLink());
+    EXPECT_EQ (::contenu (dehors), avant);
 }
 
 TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
@@ -218,7 +287,7 @@ TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
     choisir (*son, d, "Locked");
     regler (p, "kickDecay", 2200.0f);
     action (*son, d, "Save");
-    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written.");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written because permission is denied.");
     EXPECT_EQ (f.loadFileAsString(), avant);
     EXPECT_EQ (nom (*son), "Locked *") << "the snapshot stays";
 
@@ -227,9 +296,69 @@ TEST_F (Barre, SauverNEcrasePasUnPresetEnLectureSeule)
     d.nomTape = "Locked";
     d.dossierTape = "(root)";
     action (*son, d, "Save As");
-    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written.");
+    EXPECT_EQ (d.dernierMessage(), "Save: \"Locked\" could not be written because permission is denied.");
     EXPECT_EQ (f.loadFileAsString(), avant);
     ::chmod (f.getFullPathName().toRawUTF8(), 0644);
+}
+
+TEST_F (Barre, SauverSurUnDisquePleinGardeLAncienFichierEtDitPourquoi)
+{
+    auto son = creerSon();
+    remplir ({ "Mine.xml" });
+    const auto f = sons.getChildFile ("Mine.xml");
+    const auto avant = f.loadFileAsString();
+    choisir (*son, d, "Mine");
+    regler (p, "kickDecay", 2200.0f);
+
+    const auto message = surDisquePlein ([&] {
+        action (*son, d, "Save");
+        return d.dernierMessage();
+    });
+
+    EXPECT_EQ (message, "Save: \"Mine\" could not be written because the file would be too large.");
+    EXPECT_EQ (f.loadFileAsString(), avant);
+    for (const auto& g : sons.findChildFiles (juce::File::findFiles, false, "*"))
+        EXPECT_TRUE (g.hasFileExtension ("xml")) << g.getFileName();
+}
+
+TEST_F (Barre, LesFichiersTemporairesLaissesParUneSauvegardeCoupeePartent)
+{
+    auto son = creerSon();
+    remplir ({ "Mine.xml", "Set/Other.xml" });
+    const auto dehors = temp / "outside";
+    ASSERT_TRUE (dehors.createDirectory());
+    ASSERT_TRUE (dehors.createSymbolicLink (sons.getChildFile ("Away"), true));
+
+    const struct
+    {
+        const char* chemin;
+        bool vieux, retire;
+    } cas[] = {
+        { "Set/.1f2e3d4c5b6a7980.tmp", true, true },
+        { ".ab.tmp", true, true },
+        { ".ab12.tmp", false, false },          // a save may still be writing it
+        { ".AB12.tmp", true, false },           // not a name of ours
+        { ".notours.tmp", true, false },
+        { "ab12.tmp", true, false },
+        { ".1f2e3d4c5b6a79801.tmp", true, false },
+        { "Away/.ab.tmp", true, false },        // outside the bank
+    };
+
+    for (const auto& c : cas)
+    {
+        const auto f = sons.getChildFile (c.chemin);
+        ASSERT_TRUE (f.replaceWithText ("<Ovrant")) << c.chemin;
+        if (c.vieux)
+            ASSERT_TRUE (f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (61)));
+    }
+
+    auto& menu = ouvrirMenu (*son, d);
+
+    for (const auto& c : cas)
+        EXPECT_EQ (sons.getChildFile (c.chemin).exists(), ! c.retire) << c.chemin;
+
+    for (const auto& n : menu.noms)
+        EXPECT_FALSE (n.contains ("tmp")) << n;
 }
 
 TEST_F (Barre, UnLienVersLUsineResteUsine)
@@ -276,7 +405,7 @@ TEST_F (Barre, UnLienVersLUsineResteUsine)
         const auto dossier = juce::String (chemin).upToLastOccurrenceOf ("/", false, false);
         d.dossierTape = dossier.isEmpty() ? juce::String ("AAlias") : dossier;
         action (*son, d, "Save As");
-        EXPECT_EQ (d.dernierMessage(), "Save: \"909 + Sub\" could not be written.");
+        EXPECT_EQ (d.dernierMessage(), "Save: \"909 + Sub\" could not be written because factory folders are never written.");
         d.nomTape.reset();
         d.dossierTape.reset();
     }
