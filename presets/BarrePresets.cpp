@@ -184,7 +184,7 @@ DialoguesBarre& dialoguesBarre()
 BarrePresets::BarrePresets (OvrantAudioProcessor& p, Banque b)
     : processeur (p), banque (std::move (b))
 {
-    ecrireUsine();
+    ecrireUsine (true);
 
     boutonPrecedent.onClick = [this] { avancer (-1); };
     boutonSuivant.onClick = [this] { avancer (1); };
@@ -214,8 +214,18 @@ BarrePresets::~BarrePresets()
     fermerMenus (boutonNom);
 }
 
-void BarrePresets::ecrireUsine()
+void BarrePresets::ecrireUsine (bool suivre)
 {
+    // Written while another copy moves the banks, they would make the old bank
+    // anew behind it.
+    const VerrouDonnees verrou (attenteUsineMs);
+
+    if (! verrou.tenu())
+        return;
+
+    if (suivre && banque.dossierSelonReglages)
+        banque.dossier = banque.dossierSelonReglages();
+
     const auto usine = banque.dossier.getChildFile (banque.sousDossierUsine);
     usine.createDirectory();
     banque.ecrireUsine (usine);

@@ -63,6 +63,10 @@ public:
     // lock while another Ovrant moves the banks or saves (tests shorten it).
     static inline int attenteVerrouMs = 10000;
 
+    // How long a bar that opens waits for it before it leaves the factory
+    // presets for later.
+    static inline int attenteUsineMs = 250;
+
     void resized() override;
 
     // Every 250 ms and after every change of the current preset: the name, the
@@ -110,7 +114,11 @@ private:
     // Shows a box of the bar where it fits, on the screen and within the width
     // of the bar's window when it can, and keeps it to close it with the bar.
     void ouvrirBoite (juce::AlertWindow*, std::function<void (int resultat)> fin);
-    void ecrireUsine();
+    // Writes the missing factory presets, unless another Ovrant holds the data
+    // lock for longer than a short wait: the next action, which follows the
+    // banks, writes them where they went. suivre first takes the bank folder
+    // that the settings name once the lock is held.
+    void ecrireUsine (bool suivre = false);
     // Moves the bar to the folder that the settings name now, when it differs.
     void suivreReglages();
     // Shows texteNom on the name button, the name shortened in its middle

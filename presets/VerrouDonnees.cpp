@@ -9,12 +9,22 @@ namespace
     // file lies where only the user can write, so no one else can hold it.
     plateforme::VerrouFichier& verrouProcessus()
     {
-        static plateforme::VerrouFichier verrou ([] {
-            const auto dossier = plateforme::dossierPrive();
-            return dossier == juce::File() ? juce::File() : dossier.getChildFile ("Ovrant-donnees.lock");
-        }());
+        static plateforme::VerrouFichier verrou (fichierVerrouDonneesImpose() != juce::File() ? fichierVerrouDonneesImpose()
+                                                                                             : fichierVerrouDonneesParDefaut());
         return verrou;
     }
+}
+
+juce::File fichierVerrouDonneesParDefaut()
+{
+    const auto dossier = plateforme::dossierPrive();
+    return dossier == juce::File() ? juce::File() : dossier.getChildFile ("Ovrant-donnees.lock");
+}
+
+juce::File& fichierVerrouDonneesImpose()
+{
+    static juce::File fichier;
+    return fichier;
 }
 
 VerrouDonnees::VerrouDonnees (int attenteMs)

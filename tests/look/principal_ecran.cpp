@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "commun/VerrouIsole.h"
+
 namespace
 {
     class Application : public juce::JUCEApplicationBase
@@ -30,6 +32,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    const VerrouIsole verrouIsole;
     ::testing::InitGoogleTest (&argc, argv);
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new Application(); };
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);

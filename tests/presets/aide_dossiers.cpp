@@ -20,6 +20,7 @@
 #include "platform/Fichiers.h"
 #include "presets/Dossiers.h"
 #include "presets/VerrouDonnees.h"
+#include "commun/VerrouIsole.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 
 int main (int argc, char** argv)
 {
+    const VerrouIsole verrouIsole;
     if (argc < 3)
         return 2;
 

@@ -6,11 +6,13 @@
 // the other and points the settings at the new one, and lets the lock go.
 #include "presets/Dossiers.h"
 #include "presets/VerrouDonnees.h"
+#include "commun/VerrouIsole.h"
 
 #include <cstdlib>
 
 int main (int argc, char** argv)
 {
+    const VerrouIsole verrouIsole;
     if (argc < 4)
         return 2;
 

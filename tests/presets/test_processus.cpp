@@ -179,6 +179,13 @@ TEST (PremierUsage, UnVerrouTenuDansUnDossierCommunNeRetientRien)
         ASSERT_EQ (::stat (fichier.getParentDirectory().getFullPathName().toRawUTF8(), &s), 0);
         EXPECT_EQ (s.st_uid, ::geteuid()) << fichier.getFullPathName();
         EXPECT_EQ (s.st_mode & 022, 0u) << fichier.getFullPathName();
+
+        // So does the one that the product takes outside the tests.
+        const auto parDefaut = fichierVerrouDonneesParDefaut();
+        ASSERT_EQ (parDefaut.getFileName(), "Ovrant-donnees.lock");
+        ASSERT_EQ (::stat (parDefaut.getParentDirectory().getFullPathName().toRawUTF8(), &s), 0);
+        EXPECT_EQ (s.st_uid, ::geteuid()) << parDefaut.getFullPathName();
+        EXPECT_EQ (s.st_mode & 022, 0u) << parDefaut.getFullPathName();
     }
 
     // A bank move is not refused either.

@@ -183,3 +183,19 @@ TEST_F (VerrouBarre, UnVerrouQuiNeVientPasRefuseLActionSansRienChanger)
 
     autre.processus.kill();
 }
+
+TEST_F (VerrouBarre, UneBarreQuiSOuvrePendantLeVerrouDUneAutreCopieNEcritPasLUsine)
+{
+    const auto usine = un.getChildFile ("Presets/Factory");
+    ASSERT_TRUE (usine.deleteRecursively());
+
+    {
+        AutreCopie autre (temp.dossier(), 30000);
+        const auto pendant = barreSelonReglages (p);
+        EXPECT_FALSE (usine.exists()) << "the other copy may be moving this very bank";
+        autre.processus.kill();
+    }
+
+    const auto apres = barreSelonReglages (p);
+    EXPECT_EQ (usine.getNumberOfChildFiles (juce::File::findFiles, "*.xml"), 6);
+}
