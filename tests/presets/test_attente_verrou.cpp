@@ -1,6 +1,5 @@
 // A settings write while another process holds the data lock for longer than
-// the write waits. That holds every process of the user back, so this program
-// runs alone.
+// the write waits.
 #include <gtest/gtest.h>
 
 #include "outils.h"
