@@ -644,8 +644,8 @@ void BarrePresets::ouvrirBoite (juce::AlertWindow* fenetre, std::function<void (
     // or below the screen.
     const auto place = placeDesBoites (*this);
     const auto zone = fenetre->getWidth() <= place.fenetre.getWidth() ? place.fenetre : place.ecran;
-    const auto dans = [] (int debut, int fin, int taille, int position) {
-        return juce::jlimit (debut, juce::jmax (debut, fin - taille), position);
+    const auto dans = [] (int debut, int bout, int taille, int position) {
+        return juce::jlimit (debut, juce::jmax (debut, bout - taille), position);
     };
     fenetre->setTopLeftPosition (dans (zone.getX(), zone.getRight(), fenetre->getWidth(), fenetre->getX()),
                                  dans (place.ecran.getY(), place.ecran.getBottom(), fenetre->getHeight(), fenetre->getY()));

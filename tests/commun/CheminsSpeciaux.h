@@ -19,10 +19,10 @@ public:
     {
         const auto fifo = dossier.getChildFile ("kick.wav");
         const auto sousDossier = dossier.getChildFile ("dir.flac");
-        const auto prise = dossier.getChildFile ("sock.wav");
+        const auto socket = dossier.getChildFile ("sock.wav");
         crees = ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600) == 0 && sousDossier.createDirectory().wasOk()
-             && lier (prise);
-        chemins = { fifo, sousDossier, prise };
+             && lier (socket);
+        chemins = { fifo, sousDossier, socket };
 
         const std::pair<const char*, juce::String> liens[] = {
             { "zero.flac", "/dev/zero" },

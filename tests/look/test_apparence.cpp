@@ -46,8 +46,8 @@ TEST (Polices, ChaqueStyleEtChaqueFamilleTrouveSaFace)
             { metal::policeGras(), "Chakra Petch Bold" },
         };
 
-        for (const auto& [police, attendue] : cas)
-            EXPECT_EQ (face (police), attendue) << police.getTypefaceName() << " / " << police.getTypefaceStyle();
+        for (const auto& [demandee, attendue] : cas)
+            EXPECT_EQ (face (demandee), attendue) << demandee.getTypefaceName() << " / " << demandee.getTypefaceStyle();
 
         EXPECT_FLOAT_EQ (metal::policeGras().getHeight(), 12.5f);
     }

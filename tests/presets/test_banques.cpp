@@ -481,7 +481,9 @@ TEST_F (Banques, AttributsEqAbsentsHorsPlageOuNonFinis)
             const auto v = lire (p, id.toRawUTF8());
             EXPECT_TRUE (std::isfinite (v)) << id;
             if (id != c.id)
+            {
                 EXPECT_EQ (v, valeurParDefaut (parametre (p, id))) << id;
+            }
         }
     }
 }

@@ -479,7 +479,9 @@ namespace
 
         // Names alike in their first 128 characters are different presets.
         if (action == "Save As")
+        {
             EXPECT_EQ (f.sons.findChildFiles (juce::File::findFiles, false, "*.xml").size(), 9);
+        }
     }
 }
 

@@ -163,12 +163,12 @@ TEST_F (Panneau, LaMarqueDeModificationResteVisibleAvecUnLongNom)
 
     const auto dessine = [] (juce::TextButton& bouton) {
         // The framework's button text: its font, its indents, two lines at most.
-        const auto police = bouton.getLookAndFeel().getTextButtonFont (bouton, bouton.getHeight());
+        const auto fonte = bouton.getLookAndFeel().getTextButtonFont (bouton, bouton.getHeight());
         const int haut = juce::jmin (4, bouton.proportionOfHeight (0.3f));
         const int coin = juce::jmin (bouton.getHeight(), bouton.getWidth()) / 2;
-        const int retrait = juce::jmin (juce::roundToInt (police.getHeight() * 0.6f), 2 + coin / 2);
+        const int retrait = juce::jmin (juce::roundToInt (fonte.getHeight() * 0.6f), 2 + coin / 2);
         juce::GlyphArrangement glyphes;
-        glyphes.addFittedText (police, bouton.getButtonText(), (float) retrait, (float) haut,
+        glyphes.addFittedText (fonte, bouton.getButtonText(), (float) retrait, (float) haut,
                                (float) (bouton.getWidth() - 2 * retrait), (float) (bouton.getHeight() - 2 * haut),
                                juce::Justification::centred, 2);
         juce::String texte;

@@ -630,7 +630,9 @@ TEST_F (Barre, RenommerRecritLeNomDansLeFichierOuNeChangeRien)
         choisir (*son, d, c.preset);
 
         if (juce::String (c.preset) == "Locked")
+        {
             ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0444), 0);
+        }
 
         const auto avant = texteDe (f);
         EXPECT_EQ (c.renommer (*son, d), c.message);

@@ -349,7 +349,9 @@ TEST_F (Barre, LesFichiersTemporairesLaissesParUneSauvegardeCoupeePartent)
         const auto f = sons.getChildFile (c.chemin);
         ASSERT_TRUE (f.replaceWithText ("<Ovrant")) << c.chemin;
         if (c.vieux)
+        {
             ASSERT_TRUE (f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (61)));
+        }
     }
 
     auto& menu = ouvrirMenu (*son, d);
