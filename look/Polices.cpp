@@ -117,9 +117,10 @@ namespace metal
         return juce::Font (12.5f, juce::Font::bold);
     }
 
-    juce::String raccourcirAuMilieu (const juce::String& texte, const juce::Font& police, float largeur)
+    juce::String raccourcirAuMilieu (const juce::String& texte, const juce::Font& police, float largeur, int auMoins)
     {
-        if (police.getStringWidthFloat (texte) <= largeur)
+        // Shortened to auMoins and "...", it would be no shorter.
+        if (texte.length() <= auMoins + 3 || police.getStringWidthFloat (texte) <= largeur)
             return texte;
 
         const auto forme = [&texte] (int gardes)
@@ -128,7 +129,7 @@ namespace metal
         };
 
         // The most characters kept that fit, by halves.
-        int bas = 0, haut = texte.length() - 1;
+        int bas = auMoins, haut = texte.length() - 1;
 
         while (bas < haut)
         {

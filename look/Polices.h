@@ -48,6 +48,6 @@ namespace metal
     juce::Font policeGras();
 
     // The text as it fits that width in that font: whole, or kept to its
-    // start and its end around "...".
-    juce::String raccourcirAuMilieu (const juce::String& texte, const juce::Font& police, float largeur);
+    // start and its end around "..." (auMoins characters at least).
+    juce::String raccourcirAuMilieu (const juce::String& texte, const juce::Font& police, float largeur, int auMoins = 0);
 }

@@ -1,6 +1,7 @@
 #include "presets/BarrePresets.h"
 
 #include "engine/OvrantAudioProcessor.h"
+#include "look/Polices.h"
 #include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
 #include "presets/FichierPreset.h"
@@ -152,26 +153,7 @@ namespace
 
 juce::String raccourcirAuMilieu (const juce::String& nom, const juce::Font& police, float largeur)
 {
-    if (nom.length() <= 7 || police.getStringWidthFloat (nom) <= largeur)
-        return nom;
-
-    const auto forme = [&nom] (int gardes) {
-        return nom.substring (0, (gardes + 1) / 2) + "..." + nom.substring (nom.length() - gardes / 2);
-    };
-
-    int bas = 4, haut = nom.length() - 1;
-
-    while (bas < haut)
-    {
-        const int milieu = (bas + haut + 1) / 2;
-
-        if (police.getStringWidthFloat (forme (milieu)) <= largeur)
-            bas = milieu;
-        else
-            haut = milieu - 1;
-    }
-
-    return forme (bas);
+    return metal::raccourcirAuMilieu (nom, police, largeur, 4);
 }
 
 DialoguesBarre& dialoguesBarre()

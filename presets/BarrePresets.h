@@ -104,6 +104,9 @@ private:
     std::unique_ptr<VerrouDonnees> verrouiller (const juce::String& titre, const juce::String& echec);
     void avancer (int direction);
     void afficherMessage (const juce::String& titre, const juce::String& texte);
+    // True when the typed name, with that extension, makes a file name whole;
+    // else says why not under that title.
+    bool nomAccepte (const juce::String& titre, const juce::String& nom, const juce::String& extension);
     // The bar's boxes: information icon, title, text, "OK", shown over the bar.
     juce::MessageBoxOptions boite (const juce::String& titre, const juce::String& texte);
     // A message, or a question with "Cancel" too. When the text starts with a

@@ -114,15 +114,6 @@ namespace
 
     const juce::String racine ("(root)");
 
-    juce::String tropLong (const juce::String& nom)
-    {
-        return entreGuillemets (nom) + " is too long for a file name.";
-    }
-
-    juce::String pasUnNom (const juce::String& nom)
-    {
-        return entreGuillemets (nom) + " cannot be a file name.";
-    }
 
     // Return on the folder list presses OK, as it does in the name field: the
     // list opens with a click, and the arrow keys step through it.
@@ -289,20 +280,11 @@ void BarrePresets::sauverSous()
 void BarrePresets::sauverSousLeNom (const juce::String& nom, const juce::String& relatif, const juce::String& relatifCourant,
                                     bool remplacer)
 {
-    const auto legal = nomLegal (nom);
-
     // The name is checked whole, before anything is written.
-    if (legal.isEmpty())
-    {
-        afficherMessage ("Save", pasUnNom (nom));
+    if (! nomAccepte ("Save", nom, ".xml"))
         return;
-    }
 
-    if (! nomTient (nom))
-    {
-        afficherMessage ("Save", tropLong (nom));
-        return;
-    }
+    const auto legal = nomLegal (nom);
 
     const auto verrou = verrouiller ("Save", entreGuillemets (nom) + " could not be written");
 
@@ -375,19 +357,10 @@ void BarrePresets::renommer()
     const auto relatif = cheminRelatif (courant);
 
     demanderNom ("Rename Preset", ancien, false, [this, relatif, ancien] (const juce::String& nom, const juce::String&) {
+        if (! nomAccepte ("Rename", nom, ".xml"))
+            return;
+
         const auto legal = nomLegal (nom);
-
-        if (legal.isEmpty())
-        {
-            afficherMessage ("Rename", pasUnNom (nom));
-            return;
-        }
-
-        if (! nomTient (nom))
-        {
-            afficherMessage ("Rename", tropLong (nom));
-            return;
-        }
 
         const auto verrou = verrouiller ("Rename", entreGuillemets (ancien) + " could not be renamed");
 
@@ -500,23 +473,26 @@ void BarrePresets::remettreInit()
         onChange();
 }
 
+bool BarrePresets::nomAccepte (const juce::String& titre, const juce::String& nom, const juce::String& extension)
+{
+    if (nomLegal (nom).isEmpty())
+        afficherMessage (titre, entreGuillemets (nom) + " cannot be a file name.");
+    else if (! nomTient (nom, extension))
+        afficherMessage (titre, entreGuillemets (nom) + " is too long for a file name.");
+    else
+        return true;
+
+    return false;
+}
+
 void BarrePresets::nouveauDossier()
 {
     demanderNom ("New Folder", "My Folder", false, [this] (const juce::String& nom, const juce::String&) {
-        const auto legal = nomLegal (nom);
-
-        if (legal.isEmpty())
-        {
-            afficherMessage ("New Folder", pasUnNom (nom));
-            return;
-        }
-
         // A folder's name has no ".xml" to make room for.
-        if (! nomTient (nom, {}))
-        {
-            afficherMessage ("New Folder", tropLong (nom));
+        if (! nomAccepte ("New Folder", nom, {}))
             return;
-        }
+
+        const auto legal = nomLegal (nom);
 
         const auto verrou = verrouiller ("New Folder", entreGuillemets (nom) + " could not be created");
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commun/CheminsSpeciaux.h"
+#include "commun/Enfant.h"
 #include "commun/DossierTemporaire.h"
 #include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
@@ -188,26 +189,6 @@ TEST (RemplacerFichier, UnNomDe255OctetsSEcrit)
 //==============================================================================
 namespace
 {
-    // Runs f in a forked child whose files cannot grow past limite bytes: a
-    // write beyond it fails with EFBIG, as on a full disk. The child's answer
-    // is its exit code.
-    int dansUnEnfantLimite (rlim_t limite, const std::function<int()>& f)
-    {
-        const pid_t pid = ::fork();
-
-        if (pid == 0)
-        {
-            ::signal (SIGXFSZ, SIG_IGN);
-            const rlimit r { limite, limite };
-            ::setrlimit (RLIMIT_FSIZE, &r);
-            ::_exit (f());
-        }
-
-        int etat = 0;
-        ::waitpid (pid, &etat, 0);
-        return WIFEXITED (etat) ? WEXITSTATUS (etat) : -1;
-    }
-
     juce::MemoryBlock octetsAuHasard (size_t taille)
     {
         juce::MemoryBlock m (taille);
@@ -227,14 +208,14 @@ TEST (CopierFichier, UneEcritureRefuseeFaitEchouerLaCopieSansRienLaisser)
 
     // The framework's copy counts what it read: under the limit it reports
     // success over a short file. That is the fault the copy must not have.
-    ASSERT_EQ (dansUnEnfantLimite (65536, [&] { return source.copyFileTo (cible) ? 0 : 1; }), 0);
+    ASSERT_EQ (dansUnEnfant ([&] { return source.copyFileTo (cible) ? 0 : 1; }, 65536), 0);
     ASSERT_LT (cible.getSize(), source.getSize());
     cible.deleteFile();
 
-    EXPECT_EQ (dansUnEnfantLimite (65536, [&] {
+    EXPECT_EQ (dansUnEnfant ([&] {
         plateforme::EchecFichier echec;
         return plateforme::copierFichier (source, cible, echec) ? 0 : echec.erreur;
-    }), EFBIG);
+    }, 65536), EFBIG);
     EXPECT_FALSE (cible.exists() || cible.isSymbolicLink()) << "the short copy is removed";
     EXPECT_EQ (plateforme::texteErreur (EFBIG), "the file would be too large");
 }

@@ -2,6 +2,8 @@
 // steps, on a file system that refuses a write, and beside another process.
 #include <gtest/gtest.h>
 
+#include "commun/Enfant.h"
+
 #include "outils.h"
 #include "platform/Erreurs.h"
 #include "presets/Dossiers.h"
@@ -31,25 +33,6 @@ namespace
                     m[chemin] = texte;
 
         return m;
-    }
-
-    // Runs f in a forked child and gives its exit code; f may leave through
-    // _exit at any point, as a process killed there would.
-    int dansUnEnfant (const std::function<int()>& f, rlim_t limite = RLIM_INFINITY)
-    {
-        const pid_t pid = ::fork();
-
-        if (pid == 0)
-        {
-            ::signal (SIGXFSZ, SIG_IGN);
-            const rlimit r { limite, limite };
-            ::setrlimit (RLIMIT_FSIZE, &r);
-            ::_exit (f());
-        }
-
-        int etat = 0;
-        ::waitpid (pid, &etat, 0);
-        return WIFEXITED (etat) ? WEXITSTATUS (etat) : -1;
     }
 
     class Deplacement : public ::testing::Test
