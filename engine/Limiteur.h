@@ -26,7 +26,12 @@ struct Limiteur
     float drive = 1.0f;
     float plafond = 1000.0f;
     float coefRelache = 0.0f;
+    // The gain, 1 - reduction. The release moves the reduction, in double,
+    // rather than the gain: a float gain rising toward 1 stops short of it,
+    // where a step no longer moves it (0.99991 at the default release), and
+    // stays there; the reduction decays on, and the gain reaches exactly 1.
     float gain = 1.0f;
+    double reduction = 0.0;
     // The lowest gain since prendreGainMinimal last took it.
     float gainMinimal = 1.0f;
     DernieresValeurs<4> derniersReglages;
@@ -42,19 +47,29 @@ struct Limiteur
         taux = t;
         longueur = anticipation (t);
         const size_t n = (size_t) longueur;
-        retard.assign (n, 0.0f);
-        fileValeurs.assign (n + 1, 1.0f);
-        anneauMoyenne.assign (n + 1, 1.0f);
-        fileInstants.assign (n + 1, 0);
+        retard.resize (n);
+        fileValeurs.resize (n + 1);
+        anneauMoyenne.resize (n + 1);
+        fileInstants.resize (n + 1);
+        remettre();
+    }
+
+    // Back to the state preparer leaves, without allocating.
+    void remettre() noexcept
+    {
+        std::fill (retard.begin(), retard.end(), 0.0f);
+        std::fill (fileValeurs.begin(), fileValeurs.end(), 1.0f);
+        std::fill (anneauMoyenne.begin(), anneauMoyenne.end(), 1.0f);
+        std::fill (fileInstants.begin(), fileInstants.end(), 0);
         teteFile = tailleFile = 0;
         compteur = 0;
         somme = (double) longueur + 1.0;
         positionRetard = positionMoyenne = 0;
         gain = gainMinimal = 1.0f;
+        reduction = 0.0;
         delta = 0.0f;
         entreesNulles = longueur;
         minimaUnitaires = longueur + 1;
-        cellules.effacer();
     }
 
     void regler (bool actif, float limDrive, float limCeiling, float limRelease) noexcept
@@ -89,37 +104,23 @@ struct Limiteur
         return x;
     }
 
-    // Silence in then gives silence without the loop, and leaves the gain as it is.
+    // Silence in then gives silence without the loop, and leaves the gain as it
+    // is: a reduction too small to move the gain off 1, with a target of 0,
+    // only moves within that range, so the gain stays 1 whether it moves or not.
     bool auRepos() const noexcept
     {
-        return entreesNulles >= longueur && minimaUnitaires >= longueur + 1
-            && pasGain (gain, (float) (somme / (double) (longueur + 1)), coefRelache) == gain && tailleFile == 1
-            && fileValeurs[(size_t) teteFile] == 1.0f && fileInstants[(size_t) teteFile] == compteur - 1;
+        return entreesNulles >= longueur && minimaUnitaires >= longueur + 1 && gain == 1.0f
+            && reductionCible (somme, longueur + 1) == 0.0 && tailleFile == 1 && fileValeurs[(size_t) teteFile] == 1.0f
+            && fileInstants[(size_t) teteFile] == compteur - 1;
     }
+
+    // Its delay line holds only zeros: what it gives from silence on is silence.
+    bool retardVide() const noexcept { return entreesNulles >= longueur; }
 
     // A stretch of samples in place; with soloDelta each gives what was
     // removed. With a listen band, each output then passes it, in the same
     // loop, so that its chain overlaps the limiter's.
     void traiterBloc (float* x, int n, bool soloDelta, FiltreSvf* ecoute = nullptr) noexcept
-    {
-        for (int fait = 0; fait < n;)
-        {
-            const int m = cellules.longueur (n - fait);
-            const bool ecouteNulle = traiterPartie (x + fait, m, soloDelta, ecoute);
-            // After a cell of silence into the listen band, left below
-            // seuilExtinction, it is cleared: it would ring on for good.
-            if (cellules.avancer (m, ecoute != nullptr && ecouteNulle) && ecoute->eteint())
-                ecoute->effacer();
-            fait += m;
-        }
-    }
-
-private:
-    // The listen band's cells.
-    Cellules<64> cellules;
-
-    // Gives true when every value that entered the listen band was 0.
-    bool traiterPartie (float* x, int n, bool soloDelta, FiltreSvf* ecoute) noexcept
     {
         if (auRepos (x, n))
         {
@@ -127,24 +128,34 @@ private:
             std::fill_n (x, n, 0.0f);
             if (ecoute != nullptr && ! ecoute->nul())
                 ecoute->traiterBloc (x, n);
-            return true;
+            return;
         }
 
         if (ecoute != nullptr)
-            return soloDelta ? boucle<true, true> (x, n, ecoute) : boucle<false, true> (x, n, ecoute);
-        return soloDelta ? boucle<true> (x, n) : boucle<false> (x, n);
+            soloDelta ? boucle<true, true> (x, n, ecoute) : boucle<false, true> (x, n, ecoute);
+        else
+            soloDelta ? boucle<true> (x, n) : boucle<false> (x, n);
     }
 
-    // The gain's step toward its target: down at once, up with the release.
-    static float pasGain (float g, float cible, float relache) noexcept
+private:
+    // The reduction that the window's average asks for: 1 - its target gain
+    // (a float), which is at most 1.
+    static double reductionCible (double somme, int32_t capacite) noexcept
     {
-        return g > cible ? cible : (g - cible) * relache + cible;
+        return std::max (0.0, 1.0 - (double) (float) (somme / (double) capacite));
+    }
+
+    // The reduction's step toward its target: up at once, down with the
+    // release (the gain falls at once and rises with the release).
+    static double pasReduction (double r, double cible, double relache) noexcept
+    {
+        return r < cible ? cible : (r - cible) * relache + cible;
     }
 
     // The per-sample step over a stretch, its scalars held in locals: writes
     // to the lines cannot then make the compiler reload them.
     template <bool soloDelta, bool avecEcoute = false>
-    bool boucle (float* x, int n, FiltreSvf* ecoute = nullptr) noexcept
+    void boucle (float* x, int n, FiltreSvf* ecoute = nullptr) noexcept
     {
         FiltreSvf filtre = avecEcoute ? *ecoute : FiltreSvf {};
         float* const ligne = retard.data();
@@ -156,8 +167,8 @@ private:
         int32_t pr = positionRetard, pm = positionMoyenne, tete = teteFile, taille = tailleFile;
         int64_t n0 = compteur, nulles = entreesNulles, unitaires = minimaUnitaires;
         double s = somme;
+        double r = reduction;
         float g = gain, ecart = delta, plusBas = gainMinimal;
-        bool nulle = true;
 
         // The queue's end, wrapped without a division.
         auto modulo = [capacite] (int32_t i) { return i >= capacite ? i - capacite : i; };
@@ -198,14 +209,14 @@ private:
             if (++pm > L)
                 pm = 0;
 
-            g = pasGain (g, (float) (s / (double) capacite), relache);
+            r = pasReduction (r, reductionCible (s, capacite), relache);
+            g = (float) (1.0 - r);
             plusBas = std::min (plusBas, g);
 
             const float y = std::isnan (g * d) ? 0.0f : limiter (g * d, -haut, haut); // NaN: silence
             ecart = d - y;
             const float sortie = soloDelta ? ecart : y;
             x[i] = avecEcoute ? filtre.traiter (sortie) : sortie;
-            nulle = nulle && sortie == 0.0f;
         }
 
         if (avecEcoute)
@@ -222,17 +233,15 @@ private:
         entreesNulles = nulles;
         minimaUnitaires = unitaires;
         somme = s;
+        reduction = r;
         gain = g;
         gainMinimal = plusBas;
         delta = ecart;
-        return nulle;
     }
 
     // Zeros in a row entering the delay line, and needed gains of 1 in a row
-    // entering the average: a full line of each, with a gain its step leaves
-    // as it is, is the limiter at rest, where silence in gives silence out.
-    // The release ends on such a gain a little under 1, where (g - 1) x r
-    // rounds back to g - 1: the loop would keep it there too.
+    // entering the average: a full line of each, with a gain of 1, is the
+    // limiter at rest, where silence in gives silence out.
     int64_t entreesNulles = 0;
     int64_t minimaUnitaires = 0;
 
