@@ -170,13 +170,14 @@ TEST (Extinction, LaCoupeRestePlusBasQueLaTraineLibre)
             if ((double) finLibre / taux < 7.0)
                 EXPECT_LE ((double) finCoupee / taux, (double) finLibre / taux + 1.0);
 
-            for (size_t i = 0, zeros = 0; i < finCoupee; ++i)
+            size_t trou = 0;
+            for (size_t i = 0, zeros = 0; i < finCoupee && trou == 0; ++i)
             {
-                if (coupee[i] != 0.0f)
-                    zeros = 0;
-                else if (++zeros >= 64)
-                    ASSERT_EQ (libre[i], 0.0f) << "a hole at " << (double) i / taux << " s";
+                zeros = coupee[i] != 0.0f ? 0 : zeros + 1;
+                if (zeros >= 64 && libre[i] != 0.0f)
+                    trou = i;
             }
+            EXPECT_EQ (trou, 0u) << "a hole at " << (double) trou / taux << " s";
         }
 }
 
