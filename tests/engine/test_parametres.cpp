@@ -37,7 +37,25 @@ TEST (Parametres, TableComplete)
 
         switch (l.genre)
         {
-            case 'B': EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (r), nullptr); break;
+            case 'B':
+                EXPECT_TRUE (r->isBoolean());
+                EXPECT_TRUE (r->isDiscrete());
+                EXPECT_EQ (r->getNumSteps(), 2);
+                // A switch that offers the framework's own switch interface
+                // keeps it in step with the value the engine reads.
+                if (auto* b = dynamic_cast<juce::AudioParameterBool*> (r))
+                {
+                    for (bool v : { ! l.defaut, l.defaut != 0.0f })
+                    {
+                        *b = v;
+                        EXPECT_EQ (r->getValue(), v ? 1.0f : 0.0f);
+                        EXPECT_EQ (b->get(), v);
+                    }
+                    r->setValueNotifyingHost (l.defaut != 0.0f ? 0.0f : 1.0f);
+                    EXPECT_EQ (b->get(), l.defaut == 0.0f);
+                    r->setValueNotifyingHost (r->getDefaultValue());
+                }
+                break;
             case 'C': EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (r), nullptr); break;
             default:
                 EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (r), nullptr);
