@@ -142,17 +142,19 @@ public:
         return (std::isnan (v) ? defautNormalise : v) >= 0.5f ? TRANS ("On") : TRANS ("Off");
     }
 
-    // The framework's words, then any number that is not 0.
+    // The framework's words and numbers; other text keeps the current value.
     float getValueForText (const juce::String& texte) const override
     {
-        const auto t = texte.toLowerCase();
+        const auto t = texte.trim().toLowerCase();
         for (const auto& mot : { TRANS ("on"), TRANS ("yes"), TRANS ("true") })
             if (t == mot)
                 return 1.0f;
         for (const auto& mot : { TRANS ("off"), TRANS ("no"), TRANS ("false") })
             if (t == mot)
                 return 0.0f;
-        return texte.getIntValue() != 0 ? 1.0f : 0.0f;
+        if (commenceParUnNombre (t))
+            return t.getIntValue() != 0 ? 1.0f : 0.0f;
+        return getValue();
     }
 
 private:
@@ -162,7 +164,8 @@ private:
 };
 
 // A choice whose conversions read a value that is not a number as the default
-// choice rather than the first.
+// choice rather than the first, and that keeps its current choice for typed
+// text that names none.
 class ParametreChoix : public juce::AudioParameterChoice
 {
 public:
@@ -174,6 +177,12 @@ public:
     }
 
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return plage; }
+
+    float getValueForText (const juce::String& texte) const override
+    {
+        const int i = choices.indexOf (texte.trim());
+        return i >= 0 ? convertTo0to1 ((float) i) : convertTo0to1 ((float) getIndex());
+    }
 
 private:
     const juce::NormalisableRange<float> plage;
