@@ -2,7 +2,8 @@
 # Builds the engine of another commit (by default 6fe5d16, the engine before
 # it cleared its tails) in a folder outside the tree, with this tree's tail
 # program, renders one note's tail of every sound with it, and checks this
-# tree's renders against them (bench/traines_moteur.cpp says what must hold):
+# tree's renders against them (bench/traines_moteur.cpp says what must hold),
+# then plays a second hit 10 s after a first in both builds:
 #   bench/comparer_traines.sh [commit] [random sets] [seed]
 # With OVRANT_BASE_PATCH set to a patch file, the patch is applied to the other
 # commit's tree first: bench/tube_sans_decalage.patch removes the offset that
@@ -34,4 +35,9 @@ rm -rf "$work/traines"
 ok=0
 build/release/bench/traines_moteur compare "$work/traines" "$sets" "$seed" || ok=$?
 rm -rf "$work/traines"
+
+echo "== a second hit, $base"
+"$work/build/bench/traines_moteur" second
+echo "== a second hit, this tree"
+build/release/bench/traines_moteur second
 exit $ok

@@ -5,6 +5,7 @@
 //   traines_moteur render <folder> [sets] [seed]       one <sound>-<rate>.f32 file each
 //   traines_moteur compare <reference folder> [sets] [seed]
 //   traines_moteur settings <sound> [sets] [seed]      its values, as tools/rendre_coup takes them
+//   traines_moteur second                            a second hit against a fresh instance's first
 // compare renders this build and checks every sample against the reference:
 // |now - reference| <= 1e-7 + 0.01 |reference| (-140 dBFS, and room for a
 // limiter that recovers to exactly 1); and where the reference falls below
@@ -193,6 +194,54 @@ Resultat comparer (const std::vector<float>& v, const std::vector<float>& ref, d
     return r;
 }
 
+// The largest difference, in dBFS, between a hit 10 s after a first one and
+// the same hit on a fresh instance: the default sound, and with the limiter's
+// longest release; each also with a controller 123 50 ms into the first hit.
+void secondCoup()
+{
+    const Son sons[] = { { "defaut", "default", {} },
+                         { "relache-500", "default", { { "limRelease", 500.0f } } } };
+    std::printf ("%-16s %s\n", "second hit", "largest difference from a fresh instance's, 44.1 / 48 / 96 / 192 kHz");
+    for (const auto& son : sons)
+        for (const bool coupe : { false, true })
+        {
+            std::string ligne;
+            for (double t : taux)
+            {
+                auto jouer = [&] (bool deuxFois) {
+                    OvrantAudioProcessor p;
+                    regler (p, son, 0);
+                    p.prepareToPlay (t, 256);
+                    juce::AudioBuffer<float> tampon (1, 256);
+                    std::vector<float> sortie;
+                    const int attente = deuxFois ? (int) (10.0 * t) / 256 * 256 : 0;
+                    for (int debut = 0; debut < attente + (int) (1.5 * t); debut += 256)
+                    {
+                        juce::MidiBuffer midi;
+                        if (debut == 0 || debut == attente)
+                            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+                        const int fondu = (int) (0.05 * t);
+                        if (deuxFois && coupe && fondu >= debut && fondu < debut + 256)
+                            midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), fondu - debut);
+                        p.processBlock (tampon, midi);
+                        if (debut >= attente)
+                            sortie.insert (sortie.end(), tampon.getReadPointer (0), tampon.getReadPointer (0) + 256);
+                    }
+                    return sortie;
+                };
+                const auto seconde = jouer (true), premiere = jouer (false);
+                double ecart = 0.0;
+                for (size_t i = 0; i < seconde.size(); ++i)
+                    ecart = std::max (ecart, std::abs ((double) seconde[i] - premiere[i]));
+                char c[32];
+                std::snprintf (c, sizeof (c), "%s%s", ligne.empty() ? "" : " / ",
+                               ecart == 0.0 ? "identical" : juce::String (20.0 * std::log10 (ecart), 1).toRawUTF8());
+                ligne += c;
+            }
+            std::printf ("%-16s %s\n", (son.nom + (coupe ? ", 123" : "")).c_str(), ligne.c_str());
+        }
+}
+
 int entier (int argc, char** argv, int i, int defaut)
 {
     return argc > i ? juce::String (argv[i]).getIntValue() : defaut;
@@ -202,6 +251,11 @@ int entier (int argc, char** argv, int i, int defaut)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    if (argc == 2 && juce::String (argv[1]) == "second")
+    {
+        secondCoup();
+        return 0;
+    }
     const juce::String action = argc > 2 ? argv[1] : "";
     const auto dossier = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 2 ? argv[2] : "");
     const int nombreAleatoires = entier (argc, argv, 3, 100);
@@ -245,7 +299,7 @@ int main (int argc, char** argv)
     if (action != "compare")
     {
         std::fprintf (stderr, "usage: traines_moteur render <folder> [sets] [seed] | compare <reference folder> [sets] [seed]"
-                              " | settings <sound> [sets] [seed]\n");
+                              " | settings <sound> [sets] [seed] | second\n");
         return 2;
     }
 
