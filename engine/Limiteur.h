@@ -26,12 +26,7 @@ struct Limiteur
     float drive = 1.0f;
     float plafond = 1000.0f;
     float coefRelache = 0.0f;
-    // The gain, 1 - reduction. The release moves the reduction, in double,
-    // rather than the gain: a float gain rising toward 1 stops short of it,
-    // where a step no longer moves it (0.99991 at the default release), and
-    // stays there; the reduction decays on, and the gain reaches exactly 1.
     float gain = 1.0f;
-    double reduction = 0.0;
     // The lowest gain since prendreGainMinimal last took it.
     float gainMinimal = 1.0f;
     DernieresValeurs<4> derniersReglages;
@@ -66,7 +61,6 @@ struct Limiteur
         somme = (double) longueur + 1.0;
         positionRetard = positionMoyenne = 0;
         gain = gainMinimal = 1.0f;
-        reduction = 0.0;
         delta = 0.0f;
         entreesNulles = longueur;
         minimaUnitaires = longueur + 1;
@@ -104,14 +98,12 @@ struct Limiteur
         return x;
     }
 
-    // Silence in then gives silence without the loop, and leaves the gain as it
-    // is: a reduction too small to move the gain off 1, with a target of 0,
-    // only moves within that range, so the gain stays 1 whether it moves or not.
+    // Silence in then gives silence without the loop, and leaves the gain as it is.
     bool auRepos() const noexcept
     {
-        return entreesNulles >= longueur && minimaUnitaires >= longueur + 1 && gain == 1.0f
-            && reductionCible (somme, longueur + 1) == 0.0 && tailleFile == 1 && fileValeurs[(size_t) teteFile] == 1.0f
-            && fileInstants[(size_t) teteFile] == compteur - 1;
+        return entreesNulles >= longueur && minimaUnitaires >= longueur + 1
+            && pasGain (gain, (float) (somme / (double) (longueur + 1)), coefRelache) == gain && tailleFile == 1
+            && fileValeurs[(size_t) teteFile] == 1.0f && fileInstants[(size_t) teteFile] == compteur - 1;
     }
 
     // Its delay line holds only zeros: what it gives from silence on is silence.
@@ -138,18 +130,18 @@ struct Limiteur
     }
 
 private:
-    // The reduction that the window's average asks for: 1 - its target gain
-    // (a float), which is at most 1.
-    static double reductionCible (double somme, int32_t capacite) noexcept
+    // The gain's step toward its target: down at once, up with the release.
+    // Where a step of the release no longer moves the gain (its distance to
+    // the target times 1 - r is under half a float step: 0.99991 below 1 at
+    // the default release, 0.997 at 500 ms and 192 kHz), the gain moves one
+    // float step instead, so that it reaches its target, 1 once the peaks
+    // have gone, instead of staying short of it for good.
+    static float pasGain (float g, float cible, float relache) noexcept
     {
-        return std::max (0.0, 1.0 - (double) (float) (somme / (double) capacite));
-    }
-
-    // The reduction's step toward its target: up at once, down with the
-    // release (the gain falls at once and rises with the release).
-    static double pasReduction (double r, double cible, double relache) noexcept
-    {
-        return r < cible ? cible : (r - cible) * relache + cible;
+        if (g > cible)
+            return cible;
+        const float suivant = (g - cible) * relache + cible;
+        return suivant != g ? suivant : std::nextafter (g, cible);
     }
 
     // The per-sample step over a stretch, its scalars held in locals: writes
@@ -167,7 +159,6 @@ private:
         int32_t pr = positionRetard, pm = positionMoyenne, tete = teteFile, taille = tailleFile;
         int64_t n0 = compteur, nulles = entreesNulles, unitaires = minimaUnitaires;
         double s = somme;
-        double r = reduction;
         float g = gain, ecart = delta, plusBas = gainMinimal;
 
         // The queue's end, wrapped without a division.
@@ -209,8 +200,7 @@ private:
             if (++pm > L)
                 pm = 0;
 
-            r = pasReduction (r, reductionCible (s, capacite), relache);
-            g = (float) (1.0 - r);
+            g = pasGain (g, (float) (s / (double) capacite), relache);
             plusBas = std::min (plusBas, g);
 
             const float y = std::isnan (g * d) ? 0.0f : limiter (g * d, -haut, haut); // NaN: silence
@@ -233,7 +223,6 @@ private:
         entreesNulles = nulles;
         minimaUnitaires = unitaires;
         somme = s;
-        reduction = r;
         gain = g;
         gainMinimal = plusBas;
         delta = ecart;

@@ -40,9 +40,9 @@ TEST (Limiteur, PicIsole)
 {
     // A ceiling of 0 dB and one sample of 2 among silence: the gain falls along
     // a straight line over L + 1 samples, reaching 0.5 exactly as the sample
-    // comes out at exactly 1.0, then rises with the release, to exactly 1 (a
-    // float gain stepped toward 1 stops short of it), the longest release at
-    // 192 kHz included.
+    // comes out at exactly 1.0, then rises with the release, to exactly 1 (the
+    // release's own step stops short of it, where it no longer moves the
+    // gain), the longest release at 192 kHz included.
     for (auto [taux, relache] : { std::pair { 48000.0, 60.0f }, { 96000.0, 60.0f }, { 192000.0, 500.0f } })
     {
         Limiteur l;
@@ -68,7 +68,6 @@ TEST (Limiteur, PicIsole)
             if (l.gain == 1.0f)
                 unite = i;
         }
-        // 1 - 2^-25 at the latest: ln (2^24) release times.
         EXPECT_GE (unite, 0) << "the gain stopped at " << l.gain;
         EXPECT_LT ((double) unite, 17.0 * taux * relache * 0.001);
         EXPECT_TRUE (l.auRepos());
