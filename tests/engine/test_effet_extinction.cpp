@@ -136,7 +136,7 @@ TEST (Extinction, LaCoupeRestePlusBasQueLaTraineLibre)
     };
 
     const double autresTaux[] = { 44100.0, 96000.0, 192000.0 };
-    const int blocs[] = { 1, 64, 128, 441, 1000 };
+    const int blocs[] = { 7, 64, 128, 441, 1000 };
     for (size_t s = 0; s < std::size (sons); ++s)
         for (double taux : { 48000.0, autresTaux[s % std::size (autresTaux)] })
         {
