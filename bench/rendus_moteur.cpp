@@ -44,7 +44,8 @@ juce::File fichierEchantillon()
 std::vector<cas::Cas> construireRendus()
 {
     // A case measured after a prelude times the silence after one note's
-    // tail, whose end is cut at -120 dB on purpose: not a sound to keep.
+    // tail, whose end is cut on purpose: bench/traines_moteur.cpp holds the
+    // tails against another commit's.
     std::vector<cas::Cas> liste;
     for (const auto& c : cas::benchmark())
         if (c.prelude == 0.0)

@@ -280,7 +280,7 @@ OvrantPanneau::Case& OvrantPanneau::creerCase (const juce::String& idCanevas, co
         c.liste->addItemList (choix->choices, 1);
         c.lienListe = std::make_unique<LienListe> (processeur.parametres, idParametre, *c.liste);
     }
-    else if (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr)
+    else if (p != nullptr && p->isBoolean())
     {
         c.bascule = std::make_unique<juce::ToggleButton> (p->getName (32));
         c.titre.setVisible (false);

@@ -37,7 +37,6 @@ struct Distorsion
         caractereTable = -1.0f;
         tapeAJour = false;
         derniersReglages.oublier();
-        cellules.effacer();
         effacer();
     }
 
@@ -108,41 +107,6 @@ struct Distorsion
         return x;
     }
 
-    // Silence in then takes the silent path and leaves every state as it is.
-    bool auRepos() const noexcept { return enSilence() && enveloppe == 0.0f; }
-
-    void traiterBloc (float* x, int n) noexcept
-    {
-        for (int debut = 0; debut < n;)
-        {
-            const int m = cellules.longueur (n - debut);
-            const bool entreeNulle = toutNul (x + debut, m);
-            if (entreeNulle && enSilence())
-                suivreSilence (m);
-            else
-                traiterMorceau (x + debut, m);
-            if (cellules.avancer (m, entreeNulle))
-                eteindre();
-            debut += m;
-        }
-    }
-
-private:
-    static constexpr int morceau = 64;
-
-    // The stretches run within cells of one morceau.
-    Cellules<morceau> cellules;
-
-    // The Tape table matches caractereTable.
-    bool tapeAJour = false;
-
-    // The Tape curve's own filters, const with the unit.
-    template <typename D>
-    static auto filtresTape (D& d) noexcept -> std::array<decltype (&d.preAccent), 4>
-    {
-        return { &d.preAccent, &d.postAccent, &d.bosseGrave, &d.passeBasBande };
-    }
-
     // Silence through silent states gives silence; only the follower moves.
     bool enSilence() const noexcept
     {
@@ -153,26 +117,58 @@ private:
         return tables[courbe].former (0.0f, 0.0f) == 0.0f;
     }
 
-    // After a cell of silence: the filters, when all are below seuilExtinction
-    // (the DC blocker would stop near 1e-35 and give that for good), and the
-    // follower below it, which moves the drive by less than 1e-7 dB.
-    void eteindre() noexcept
+    // The largest curve input since prendreEntreeMaximale last took it.
+    float prendreEntreeMaximale() noexcept
     {
-        if (faible (enveloppe))
-            enveloppe = 0.0f;
+        const float e = entreeMaximale;
+        entreeMaximale = 0.0f;
+        return e;
+    }
 
-        if (! faible (entreePrecedente) || ! etatTon.eteint() || ! etatContinu.eteint())
-            return;
-        if (courbe == courbeTape)
+    // The curve is read with its place within a segment as a float: an error
+    // of up to half a float step of 1 times the segment's rise, whatever the
+    // input's size (about 1e-9 for Soft). Only inputs closer to 0 than 2^-25
+    // of a segment escape it (a negative one then reads as 0).
+    float bruitLecture() const noexcept
+    {
+        return 6.0e-8f * (float) tables[courbe].pas * (courbe == courbeFold ? 1.5707964f : 1.0f);
+    }
+    float entreeSansBruit() const noexcept { return 3.0e-8f * (float) tables[courbe].pas; }
+
+    // How much louder the output may grow, for the same input, as the
+    // follower falls: with negative dynamics the drive then rises, by
+    // -18 x distDyn x e dB in all (e as in traiterMorceau).
+    float croissanceMaximale() const noexcept
+    {
+        const float e = 2.0f * std::min (enveloppe, 1.0f);
+        return dynamique < 0.0f ? dbEnLineaire (-18.0f * dynamique * e) : 1.0f;
+    }
+
+    void traiterBloc (float* x, int n) noexcept
+    {
+        for (int debut = 0; debut < n; debut += morceau)
         {
-            if (! tousEteints (filtresTape (*this)))
-                return;
-            for (auto* f : filtresTape (*this))
-                f->effacer();
+            const int m = std::min (morceau, n - debut);
+            if (toutNul (x + debut, m) && enSilence())
+                suivreSilence (m);
+            else
+                traiterMorceau (x + debut, m);
         }
-        entreePrecedente = 0.0f;
-        etatTon.effacer();
-        etatContinu.effacer();
+    }
+
+private:
+    static constexpr int morceau = 64;
+
+    // The Tape table matches caractereTable.
+    bool tapeAJour = false;
+
+    float entreeMaximale = 0.0f;
+
+    // The Tape curve's own filters, const with the unit.
+    template <typename D>
+    static auto filtresTape (D& d) noexcept -> std::array<decltype (&d.preAccent), 4>
+    {
+        return { &d.preAccent, &d.postAccent, &d.bosseGrave, &d.passeBasBande };
     }
 
     void suivreSilence (int m) noexcept
@@ -257,12 +253,15 @@ private:
         double primitivePrecedente = 0.0;
         bool primitiveConnue = false;
         float y[morceau];
+        float plusGrande = entreeMaximale;
         for (int i = 0; i < m; ++i)
         {
             const float u = g[i] * xs[i];
             y[i] = table.former (u, entreePrecedente, primitivePrecedente, primitiveConnue);
             entreePrecedente = u;
+            plusGrande = std::max (plusGrande, std::abs (u));
         }
+        entreeMaximale = plusGrande;
 
         // The tone low-pass and the DC blocker in two lanes, the blocker one
         // sample behind: step i takes sample i and gives sample i - 1. After

@@ -12,19 +12,18 @@ struct Egaliseur
     {
         double s1 = 0.0, s2 = 0.0;
         bool nul() const noexcept { return s1 == 0.0 && s2 == 0.0; }
-        bool eteint() const noexcept { return faible (s1) && faible (s2); }
     };
 
     double taux = 48000.0;
     CoefficientsBiquad coefficients[nombreBandes];
     Etat etats[nombreBandes];
     bool actives[nombreBandes] {};
+    float cretes[nombreBandes] {}; // each active band's largest gain
     DernieresValeurs<5 * nombreBandes> derniersReglages;
 
     void preparer (double t) noexcept
     {
         taux = t;
-        cellules.effacer();
         effacer();
     }
 
@@ -55,11 +54,36 @@ struct Egaliseur
         {
             const bool active = estActive (bandes[n]);
             if (active)
+            {
                 coefficients[n] = coefficientsBande (bandes[n], taux);
+                cretes[n] = gainCrete (bandes[n]);
+            }
             if (active != actives[n])
                 etats[n] = {};
             actives[n] = active;
         }
+    }
+
+    // The largest gain of the bands in a row: the product of their own.
+    float gainMaximal() const noexcept
+    {
+        float g = 1.0f;
+        for (int n = 0; n < nombreBandes; ++n)
+            if (actives[n])
+                g *= cretes[n];
+        return g;
+    }
+
+    // A band's largest gain at any frequency: a boost's own, the resonance of
+    // a pass above a Q of 0.707 (Q / sqrt (1 - 1 / 4Q^2)), and 1 otherwise.
+    static float gainCrete (const BandeEq& b) noexcept
+    {
+        if (b.type == 3 || b.type == 4)
+        {
+            const float q = std::max (b.q, 0.05f);
+            return q > 0.7072f ? q / std::sqrt (1.0f - 1.0f / (4.0f * q * q)) : 1.0f;
+        }
+        return b.type == 5 ? 1.0f : std::max (1.0f, dbEnLineaire (b.gain));
     }
 
     float traiter (float x) noexcept
@@ -114,16 +138,7 @@ struct Egaliseur
                 liste[nombre++] = b;
 
         if (nombre == 0)
-        {
-            // Float to double and back is exact.
-            for (int debut = 0; debut < n;)
-            {
-                const int m = cellules.longueur (n - debut);
-                cellules.avancer (m, false);
-                debut += m;
-            }
-            return;
-        }
+            return; // float to double and back is exact
 
         CoefficientsBiquad c[nombreBandes];
         Etat e[nombreBandes];
@@ -137,13 +152,12 @@ struct Egaliseur
         // states then stay in registers. The stretch passes between the two
         // groups in double, so each sample meets the same arithmetic.
         double y[tailleMax];
-        for (int debut = 0; debut < n;)
+        for (int debut = 0; debut < n; debut += tailleMax)
         {
-            const int m = cellules.longueur (n - debut);
-            const bool entreeNulle = toutNul (x + debut, m);
+            const int m = std::min (tailleMax, n - debut);
 
             // Silence through silent bands gives silence.
-            if (! entreeNulle || ! nulles (e, nombre))
+            if (! toutNul (x + debut, m) || ! nulles (e, nombre))
             {
                 for (int i = 0; i < m; ++i)
                     y[i] = x[debut + i];
@@ -160,10 +174,6 @@ struct Egaliseur
                 for (int i = 0; i < m; ++i)
                     x[debut + i] = (float) y[i];
             }
-
-            if (cellules.avancer (m, entreeNulle))
-                eteindre (e, nombre);
-            debut += m;
         }
 
         for (int k = 0; k < nombre; ++k)
@@ -171,19 +181,8 @@ struct Egaliseur
     }
 
 private:
-    // The stretches run within cells of tailleMax samples.
-    Cellules<tailleMax> cellules;
-
     static bool nulles (const Etat* e, int nombre) noexcept
     {
         return std::all_of (e, e + nombre, [] (const Etat& x) { return x.nul(); });
-    }
-
-    // After a cell of silence: the bands, when all are below seuilExtinction,
-    // so that a slow band does not ring on far below hearing.
-    static void eteindre (Etat* e, int nombre) noexcept
-    {
-        if (std::all_of (e, e + nombre, [] (const Etat& x) { return x.eteint(); }))
-            std::fill (e, e + nombre, Etat {});
     }
 };

@@ -148,7 +148,16 @@ void construireCourbe (TableForme& table, int courbe, float caractere) noexcept
             table.construire ([] (float x) { return std::tanh (x); }, -16.0, 16.0, false);
             break;
         case courbeTube:
-            table.construire ([] (float x) { return std::tanh (x + 0.3f) - std::tanh (0.3f); }, -16.0, 16.0, false);
+            // tanh (0.3) from the same run-time tanh as the grid's point at 0,
+            // so that the curve is exactly 0 there: a constant folded by the
+            // compiler rounds otherwise, and gave silence an offset of 3e-8.
+            table.construireEnBloc ([] (float* v, int n) {
+                for (int i = 0; i < n; ++i)
+                    v[i] = std::tanh (v[i] + 0.3f);
+                const float decalage = v[n / 2];
+                for (int i = 0; i < n; ++i)
+                    v[i] -= decalage;
+            }, -16.0, 16.0, false);
             break;
         case courbeTape:
         {

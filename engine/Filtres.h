@@ -29,64 +29,12 @@ inline bool toutNul (const float* x, int n) noexcept
     return true;
 }
 
-// The level (-180 dB) below which a stage fed with silence holds nothing to
-// hear: its states are cleared there, since flush-to-zero alone lets them
-// stop short of 0 (a product that would be subnormal leaves them unchanged).
-constexpr float seuilExtinction = 1.0e-9f;
-
-template <typename T>
-bool faible (T v) noexcept
-{
-    return std::abs (v) < (T) seuilExtinction;
-}
-
-// A group of filter states, given as pointers: all at 0, or all below
-// seuilExtinction.
+// A group of filter states, given as pointers: all at 0.
 template <typename Etats>
 bool tousNuls (const Etats& etats) noexcept
 {
     return std::all_of (std::begin (etats), std::end (etats), [] (const auto* e) { return e->nul(); });
 }
-
-template <typename Etats>
-bool tousEteints (const Etats& etats) noexcept
-{
-    return std::all_of (std::begin (etats), std::end (etats), [] (const auto* e) { return e->eteint(); });
-}
-
-// Cells of N samples in a stage's own time: at the end of a cell whose every
-// input was 0, the stage clears what it holds below seuilExtinction. The
-// cells fall on the same samples however the host cuts its blocks, so the
-// output does not depend on the cutting.
-template <int N>
-struct Cellules
-{
-    int32_t position = 0;
-    bool nulle = true; // every input of the cell so far was 0
-
-    // The samples that can run before the cell ends.
-    int longueur (int reste) const noexcept { return std::min (N - position, reste); }
-
-    // After m samples (at most longueur), all 0 or not: true when they close a
-    // cell of silence.
-    bool avancer (int m, bool entreeNulle) noexcept
-    {
-        nulle = nulle && entreeNulle;
-        position += m;
-        if (position < N)
-            return false;
-        const bool silence = nulle;
-        position = 0;
-        nulle = true;
-        return silence;
-    }
-
-    void effacer() noexcept
-    {
-        position = 0;
-        nulle = true;
-    }
-};
 
 // The inputs of a per-block computation the last time it ran: a stage skips
 // the computation, whose results it still holds, while they stay the same.
@@ -126,7 +74,6 @@ struct EtatTpt
     float s1 = 0.0f, s2 = 0.0f;
     void effacer() noexcept { s1 = s2 = 0.0f; }
     bool nul() const noexcept { return s1 == 0.0f && s2 == 0.0f; }
-    bool eteint() const noexcept { return faible (s1) && faible (s2); }
 };
 
 struct SortiesTpt
@@ -213,7 +160,6 @@ struct FiltreSvf
 
     void effacer() noexcept { ic1eq = ic2eq = 0.0f; }
     bool nul() const noexcept { return ic1eq == 0.0f && ic2eq == 0.0f; }
-    bool eteint() const noexcept { return faible (ic1eq) && faible (ic2eq); }
 };
 
 // One EQ band's settings; type follows the band-type choices (0 Bell ... 5 Notch).

@@ -42,10 +42,20 @@ struct Limiteur
         taux = t;
         longueur = anticipation (t);
         const size_t n = (size_t) longueur;
-        retard.assign (n, 0.0f);
-        fileValeurs.assign (n + 1, 1.0f);
-        anneauMoyenne.assign (n + 1, 1.0f);
-        fileInstants.assign (n + 1, 0);
+        retard.resize (n);
+        fileValeurs.resize (n + 1);
+        anneauMoyenne.resize (n + 1);
+        fileInstants.resize (n + 1);
+        remettre();
+    }
+
+    // Back to the state preparer leaves, without allocating.
+    void remettre() noexcept
+    {
+        std::fill (retard.begin(), retard.end(), 0.0f);
+        std::fill (fileValeurs.begin(), fileValeurs.end(), 1.0f);
+        std::fill (anneauMoyenne.begin(), anneauMoyenne.end(), 1.0f);
+        std::fill (fileInstants.begin(), fileInstants.end(), 0);
         teteFile = tailleFile = 0;
         compteur = 0;
         somme = (double) longueur + 1.0;
@@ -54,7 +64,6 @@ struct Limiteur
         delta = 0.0f;
         entreesNulles = longueur;
         minimaUnitaires = longueur + 1;
-        cellules.effacer();
     }
 
     void regler (bool actif, float limDrive, float limCeiling, float limRelease) noexcept
@@ -97,29 +106,13 @@ struct Limiteur
             && fileValeurs[(size_t) teteFile] == 1.0f && fileInstants[(size_t) teteFile] == compteur - 1;
     }
 
+    // Its delay line holds only zeros: what it gives from silence on is silence.
+    bool retardVide() const noexcept { return entreesNulles >= longueur; }
+
     // A stretch of samples in place; with soloDelta each gives what was
     // removed. With a listen band, each output then passes it, in the same
     // loop, so that its chain overlaps the limiter's.
     void traiterBloc (float* x, int n, bool soloDelta, FiltreSvf* ecoute = nullptr) noexcept
-    {
-        for (int fait = 0; fait < n;)
-        {
-            const int m = cellules.longueur (n - fait);
-            const bool ecouteNulle = traiterPartie (x + fait, m, soloDelta, ecoute);
-            // After a cell of silence into the listen band, left below
-            // seuilExtinction, it is cleared: it would ring on for good.
-            if (cellules.avancer (m, ecoute != nullptr && ecouteNulle) && ecoute->eteint())
-                ecoute->effacer();
-            fait += m;
-        }
-    }
-
-private:
-    // The listen band's cells.
-    Cellules<64> cellules;
-
-    // Gives true when every value that entered the listen band was 0.
-    bool traiterPartie (float* x, int n, bool soloDelta, FiltreSvf* ecoute) noexcept
     {
         if (auRepos (x, n))
         {
@@ -127,24 +120,34 @@ private:
             std::fill_n (x, n, 0.0f);
             if (ecoute != nullptr && ! ecoute->nul())
                 ecoute->traiterBloc (x, n);
-            return true;
+            return;
         }
 
         if (ecoute != nullptr)
-            return soloDelta ? boucle<true, true> (x, n, ecoute) : boucle<false, true> (x, n, ecoute);
-        return soloDelta ? boucle<true> (x, n) : boucle<false> (x, n);
+            soloDelta ? boucle<true, true> (x, n, ecoute) : boucle<false, true> (x, n, ecoute);
+        else
+            soloDelta ? boucle<true> (x, n) : boucle<false> (x, n);
     }
 
+private:
     // The gain's step toward its target: down at once, up with the release.
+    // Where a step of the release no longer moves the gain (its distance to
+    // the target times 1 - r is under half a float step: 0.99991 below 1 at
+    // the default release, 0.997 at 500 ms and 192 kHz), the gain moves one
+    // float step instead, so that it reaches its target, 1 once the peaks
+    // have gone, instead of staying short of it for good.
     static float pasGain (float g, float cible, float relache) noexcept
     {
-        return g > cible ? cible : (g - cible) * relache + cible;
+        if (g > cible)
+            return cible;
+        const float suivant = (g - cible) * relache + cible;
+        return suivant != g ? suivant : std::nextafter (g, cible);
     }
 
     // The per-sample step over a stretch, its scalars held in locals: writes
     // to the lines cannot then make the compiler reload them.
     template <bool soloDelta, bool avecEcoute = false>
-    bool boucle (float* x, int n, FiltreSvf* ecoute = nullptr) noexcept
+    void boucle (float* x, int n, FiltreSvf* ecoute = nullptr) noexcept
     {
         FiltreSvf filtre = avecEcoute ? *ecoute : FiltreSvf {};
         float* const ligne = retard.data();
@@ -157,7 +160,6 @@ private:
         int64_t n0 = compteur, nulles = entreesNulles, unitaires = minimaUnitaires;
         double s = somme;
         float g = gain, ecart = delta, plusBas = gainMinimal;
-        bool nulle = true;
 
         // The queue's end, wrapped without a division.
         auto modulo = [capacite] (int32_t i) { return i >= capacite ? i - capacite : i; };
@@ -205,7 +207,6 @@ private:
             ecart = d - y;
             const float sortie = soloDelta ? ecart : y;
             x[i] = avecEcoute ? filtre.traiter (sortie) : sortie;
-            nulle = nulle && sortie == 0.0f;
         }
 
         if (avecEcoute)
@@ -225,14 +226,11 @@ private:
         gain = g;
         gainMinimal = plusBas;
         delta = ecart;
-        return nulle;
     }
 
     // Zeros in a row entering the delay line, and needed gains of 1 in a row
-    // entering the average: a full line of each, with a gain its step leaves
-    // as it is, is the limiter at rest, where silence in gives silence out.
-    // The release ends on such a gain a little under 1, where (g - 1) x r
-    // rounds back to g - 1: the loop would keep it there too.
+    // entering the average: a full line of each, with a gain of 1, is the
+    // limiter at rest, where silence in gives silence out.
     int64_t entreesNulles = 0;
     int64_t minimaUnitaires = 0;
 

@@ -34,7 +34,6 @@ struct Multibande
     void preparer (double t) noexcept
     {
         taux = t;
-        cellules.effacer();
         effacer();
     }
 
@@ -75,17 +74,25 @@ struct Multibande
         return x;
     }
 
-    // Silence in then takes the silent path and leaves every state as it is.
-    bool auRepos() const noexcept
+    // Silence in then gives silence, whatever the followers hold.
+    bool etatsNuls() const noexcept { return tousNuls (etatsDe (*this)); }
+
+    // How much louder the output may grow, for the same input, as the bands
+    // let go of their reductions.
+    float croissanceMaximale() const noexcept
     {
-        return etatsNuls() && enveloppes[0] == 0.0f && enveloppes[1] == 0.0f && enveloppes[2] == 0.0f;
+        return dbEnLineaire (-std::min ({ reductions[0], reductions[1], reductions[2], 0.0f }));
     }
+
+    // The largest gain of the three bands summed: the split's magnitudes add
+    // up to 1 at every frequency, so the largest make-up gain.
+    float gainMaximal() const noexcept { return std::max ({ compensations[0], compensations[1], compensations[2] }); }
 
     void traiterBloc (float* x, int n) noexcept
     {
-        for (int debut = 0; debut < n;)
+        for (int debut = 0; debut < n; debut += morceau)
         {
-            const int m = cellules.longueur (n - debut);
+            const int m = std::min (morceau, n - debut);
             const bool entreeNulle = toutNul (x + debut, m);
             float bandesSignal[3][morceau], env[3][morceau];
             separer (x + debut, entreeNulle, bandesSignal, env, m);
@@ -93,17 +100,11 @@ struct Multibande
                 comprimer (b, bandesSignal[b], env[b], m);
             for (int i = 0; i < m; ++i)
                 x[debut + i] = bandesSignal[0][i] + bandesSignal[1][i] + bandesSignal[2][i];
-            if (cellules.avancer (m, entreeNulle))
-                eteindre();
-            debut += m;
         }
     }
 
 private:
     static constexpr int morceau = 64;
-
-    // The stretches run within cells of one morceau.
-    Cellules<morceau> cellules;
 
     // Every state of the split, const with the compressor.
     template <typename M>
@@ -111,22 +112,6 @@ private:
     {
         return { &m.etatsBas[0], &m.etatsBas[1], &m.etatsReste[0], &m.etatsReste[1], &m.etatsMilieu[0],
                  &m.etatsMilieu[1], &m.etatsAigu[0], &m.etatsAigu[1], &m.etatPasseTout };
-    }
-
-    bool etatsNuls() const noexcept { return tousNuls (etatsDe (*this)); }
-
-    // After a cell of silence: the filters, when all are below seuilExtinction
-    // (they would stop near 1e-36 and give that for good), and each follower
-    // below it, far under any threshold, where it changes nothing.
-    void eteindre() noexcept
-    {
-        for (auto& e : enveloppes)
-            if (faible (e))
-                e = 0.0f;
-
-        if (tousEteints (etatsDe (*this)))
-            for (auto* e : etatsDe (*this))
-                e->effacer();
     }
 
     // The Linkwitz-Riley split, with the filters that do not feed one another

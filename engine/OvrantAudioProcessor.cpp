@@ -28,6 +28,17 @@ void fusionnerMin (std::atomic<float>& a, float x) noexcept
 }
 
 float enDecibels (float gain) noexcept { return 20.0f * std::log10 (std::max (gain, 1e-9f)); }
+
+float crete (const float* x, int n) noexcept
+{
+    float c = 0.0f;
+    for (int i = 0; i < n; ++i)
+        c = std::max (c, std::abs (x[i]));
+    return c;
+}
+
+// A tail ends where what may still come out of it stays 3 dB under -140 dBFS.
+constexpr float seuilTraine = 7.0e-8f;
 } // namespace
 
 OvrantAudioProcessor::OvrantAudioProcessor()
@@ -90,6 +101,12 @@ void OvrantAudioProcessor::preparerEtages (double taux)
 
     coefDecalage = constanteDeTemps (1.0, taux);
     derniereSomme = decalage = 0.0f;
+
+    positionCellule = 0;
+    celluleCalme = true;
+    niveauCellule = 0.0f;
+    echantillonsCalmes = 0;
+    auRepos = true;
 }
 
 void OvrantAudioProcessor::lireParametres (Bloc& bloc, int bande)
@@ -157,6 +174,9 @@ void OvrantAudioProcessor::declencherNote (int note, float velocite, const Echan
     const float g = 1.0f - (1.0f - velocite) * valeur (P::velSens);
     const float r = active (P::kickKey) ? std::pow (2.0f, (float) (note - noteNeutre) / 12.0f) : 1.0f;
 
+    auRepos = false;
+    celluleCalme = false;
+
     decalage = derniereSomme;
     voixClic.declencher (g);
     voixKick.declencher (g, r);
@@ -187,6 +207,109 @@ void OvrantAudioProcessor::reinitialiserMoteur()
 
     gainFondu = 1.0f;
     fonduActif = false;
+}
+
+// Each voice is over or plays at level 0 (switched off): the chain is fed 0.
+bool OvrantAudioProcessor::sourcesMuettes() const noexcept
+{
+    return (! voixClic.actif || voixClic.niveau == 0.0f) && (! voixEchantillon.actif || voixEchantillon.niveau == 0.0f)
+        && (! voixKick.audible || voixKick.niveau == 0.0f) && (! voixSub.actif || voixSub.niveau == 0.0f)
+        && decalage == 0.0f;
+}
+
+// Every stage holds only zeros: silence in gives silence out for good.
+bool OvrantAudioProcessor::etagesMuets() const noexcept
+{
+    return distorsion.enSilence() && rumble.estVide() && multibande.etatsNuls() && egaliseur.auRepos()
+        && filtreEcoute.nul() && limiteur.retardVide();
+}
+
+// How much louder the chain may still make what it holds, as its dynamics let
+// go: the limiter's own gain aside, since its level is taken before it.
+float OvrantAudioProcessor::croissanceMaximale (const Bloc& bloc) const noexcept
+{
+    float g = 1.0f;
+    if (bloc.distOn)
+        g *= distorsion.croissanceMaximale();
+    if (bloc.mbOn)
+        g *= multibande.croissanceMaximale();
+    if (rampeRumble > 0.0f)
+    {
+        g *= rumble.croissanceMaximale();
+        if (bloc.rumOn)
+            g /= rampeRumble;
+    }
+    return g;
+}
+
+// A bound on how much the chain raises what the distortion's curve gives, at
+// any frequency: the distortion's own output gain (its tone and DC filters
+// stay under 1) and, with Tape, its filters after the curve (1.5), then each
+// stage after it at its largest gain.
+float OvrantAudioProcessor::gainApresCourbe (const Bloc& bloc) const noexcept
+{
+    float g = std::abs (distorsion.melange) * distorsion.gainSortie;
+    if (distorsion.courbe == courbeTape)
+        g *= 1.5f;
+    if (bloc.distPos == 0 && rampeRumble > 0.0f)
+        g *= rumble.gainMaximal();
+    if (bloc.eqOn && (bloc.eqPos == 1 || (bloc.distPos <= 1 && bloc.eqPos >= 2)))
+        g *= egaliseur.gainMaximal();
+    if (bloc.distPos <= 1 && bloc.mbOn)
+        g *= multibande.gainMaximal();
+    return g * limiteur.drive;
+}
+
+// At the end of each cell. The level is the larger of the output and the
+// limiter's driven input, which bounds its output whatever its gain does. Once
+// the sources are silent a tail only decays, but where a stage's dynamics let
+// go (counted in) and where the rumble holds a value it has not read yet: the
+// hold covers that, so everything that can still come out has been heard at
+// that level.
+void OvrantAudioProcessor::jugerCellule (const Bloc& bloc) noexcept
+{
+    const bool calme = extinction && ! auRepos && celluleCalme;
+    const float niveau = niveauCellule;
+    const float entreeCourbe = distorsion.prendreEntreeMaximale();
+    celluleCalme = true;
+    niveauCellule = 0.0f;
+
+    if (! calme)
+    {
+        echantillonsCalmes = 0;
+        return;
+    }
+
+    // Silence into stages that hold only zeros: the rest is silence already.
+    if (etagesMuets())
+    {
+        remettreAuRepos();
+        return;
+    }
+
+    // The distortion's reading error does not fade with its input, and its
+    // level at the output swings with the input's: where it may reach the
+    // output, the tail is held 20 dB lower.
+    const bool bruit = bloc.distOn && entreeCourbe >= distorsion.entreeSansBruit()
+                    && ! (distorsion.bruitLecture() * gainApresCourbe (bloc) < 0.1f * seuilTraine);
+    const float seuil = bruit ? 0.1f * seuilTraine : seuilTraine;
+    echantillonsCalmes = niveau * croissanceMaximale (bloc) < seuil ? echantillonsCalmes + tailleCellule : 0;
+
+    // Alone, the rumble hides what enters its lines until they give it back:
+    // twice as long, for what entered while the hold began.
+    const bool rumbleTenu = rampeRumble > 0.0f && ! rumble.estVide();
+    const double retard = rumbleTenu ? (double) rumble.retardMaximal() * (bloc.soloRumble ? 2.0 : 1.0) : 0.0;
+    const double maintien = std::max (0.1 * tauxEchantillonnage, retard);
+    if ((double) echantillonsCalmes >= maintien)
+        remettreAuRepos();
+}
+
+void OvrantAudioProcessor::remettreAuRepos() noexcept
+{
+    reinitialiserMoteur();
+    limiteur.remettre();
+    echantillonsCalmes = 0;
+    auRepos = true;
 }
 
 inline void OvrantAudioProcessor::etageEq (const Bloc& bloc, int etage, float* x, int n) noexcept
@@ -303,6 +426,11 @@ int OvrantAudioProcessor::rendreTroncon (const Bloc& bloc, const Echantillon* ec
         }
     }
 
+    // The tail is watched once nothing is left to feed it.
+    const bool juger = extinction && ! auRepos;
+    if (juger && (fonduActif || ! sourcesMuettes()))
+        celluleCalme = false;
+
     float* x = troncon.x;
     sources (bloc, ech, n);
 
@@ -341,6 +469,10 @@ int OvrantAudioProcessor::rendreTroncon (const Bloc& bloc, const Echantillon* ec
         }
     }
 
+    const bool mesurer = juger && celluleCalme;
+    if (mesurer)
+        niveauCellule = std::max (niveauCellule, crete (x, n) * limiteur.drive);
+
     // The listen band runs in the limiter's loop. The reset clears it before
     // the last sample passes it, as it clears every stage before it.
     const int avantRemise = remise ? n - 1 : n;
@@ -353,6 +485,9 @@ int OvrantAudioProcessor::rendreTroncon (const Bloc& bloc, const Echantillon* ec
         if (bloc.ecouteActive)
             x[n - 1] = filtreEcoute.traiter (x[n - 1]);
     }
+
+    if (mesurer)
+        niveauCellule = std::max (niveauCellule, crete (x, n));
 
     return n;
 }
@@ -413,7 +548,13 @@ void OvrantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         int fin = nombre;
         if (evenement != finMidi)
             fin = std::min (fin, (*evenement).samplePosition);
-        const int n = rendreTroncon (bloc, ech, std::min (fin - i, (int) tailleTroncon));
+        const int n = rendreTroncon (bloc, ech, std::min ({ fin - i, (int) tailleTroncon, tailleCellule - positionCellule }));
+        positionCellule += n;
+        if (positionCellule == tailleCellule)
+        {
+            jugerCellule (bloc);
+            positionCellule = 0;
+        }
 
         for (int k = 0; k < n; ++k)
         {

@@ -102,6 +102,11 @@ public:
     std::atomic<uint32_t> generationEchantillon { 0 };
     std::atomic<uint32_t> generationEtat { 0 };
 
+    // A test hook: false keeps the engine from ever clearing a tail, so that
+    // a test can hold the output against the tail left to decay on its own.
+    // Set before playing.
+    bool extinction = true;
+
 private:
     // Per-block routing and requests.
     struct Bloc
@@ -119,6 +124,12 @@ private:
     void lireParametres (Bloc& bloc, int bande);
     void declencherNote (int note, float velocite, const Echantillon* e);
     void reinitialiserMoteur();
+    bool sourcesMuettes() const noexcept;
+    bool etagesMuets() const noexcept;
+    float croissanceMaximale (const Bloc& bloc) const noexcept;
+    float gainApresCourbe (const Bloc& bloc) const noexcept;
+    void jugerCellule (const Bloc& bloc) noexcept;
+    void remettreAuRepos() noexcept;
     int rendreTroncon (const Bloc& bloc, const Echantillon* ech, int n) noexcept;
     void sources (const Bloc& bloc, const Echantillon* ech, int n) noexcept;
     void etageRumble (const Bloc& bloc, int n) noexcept;
@@ -149,6 +160,20 @@ private:
     FiltreSvf filtreEcoute;
     DernieresValeurs<1> reglagesEcoute;
     Limiteur limiteur;
+
+    // The end of a tail, judged at the output in cells of the processor's own
+    // time (the same samples however the host cuts its blocks): once the
+    // sources are silent, a cell whose level, grown by what the stages'
+    // dynamics may still add, stays under seuilTraine counts toward the hold;
+    // a hold as long as the rumble keeps a value unread (at least 100 ms)
+    // puts every stage back as prepareToPlay leaves it, and the output is 0
+    // until the next note. auRepos: nothing has played since.
+    static constexpr int tailleCellule = 256;
+    int32_t positionCellule = 0;
+    bool celluleCalme = true;
+    float niveauCellule = 0.0f;
+    int64_t echantillonsCalmes = 0;
+    bool auRepos = true;
 
     // The stretch of a block that the stages run over, between two MIDI events.
     static constexpr int tailleTroncon = 256;

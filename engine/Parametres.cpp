@@ -109,15 +109,16 @@ juce::NormalisableRange<float> plageSansNan (const juce::NormalisableRange<float
     return plage;
 }
 
-// The framework's switch keeps the value it is given as it comes, so that a
-// value that is not a number reads as off. This one keeps its own value, and
-// reads such a value as its default; the framework's own stored value (behind
-// get()) stays unused.
-class ParametreBascule : public juce::AudioParameterBool
+// A switch, on from 0.5, shown as the framework shows one ("On", "Off"). It
+// reads a value that is not a number as its default, which the framework's
+// switch, whose setValue and stored value are its own, cannot be made to do:
+// so it keeps its own value rather than derive from that class and leave the
+// base's get() and operator= on a value that nothing moves.
+class ParametreBascule : public juce::RangedAudioParameter
 {
 public:
     ParametreBascule (const juce::ParameterID& id, const juce::String& nom, bool defaut)
-        : juce::AudioParameterBool (id, nom, defaut),
+        : juce::RangedAudioParameter (id, nom),
           defautNormalise (defaut ? 1.0f : 0.0f),
           valeur (defautNormalise),
           plage (plageSansNan ({ 0.0f, 1.0f, 1.0f }, defautNormalise))
@@ -126,7 +127,6 @@ public:
 
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return plage; }
 
-private:
     float getValue() const override { return valeur.load (std::memory_order_relaxed); }
 
     void setValue (float v) override
@@ -134,18 +134,40 @@ private:
         valeur.store (std::isnan (v) ? defautNormalise : juce::jlimit (0.0f, 1.0f, v), std::memory_order_relaxed);
     }
 
+    float getDefaultValue() const override { return defautNormalise; }
+    int getNumSteps() const override { return 2; }
+    bool isDiscrete() const override { return true; }
+    bool isBoolean() const override { return true; }
+
     juce::String getText (float v, int) const override
     {
         return (std::isnan (v) ? defautNormalise : v) >= 0.5f ? TRANS ("On") : TRANS ("Off");
     }
 
+    // The framework's words and numbers; other text keeps the current value.
+    float getValueForText (const juce::String& texte) const override
+    {
+        const auto t = texte.trim().toLowerCase();
+        for (const auto& mot : { TRANS ("on"), TRANS ("yes"), TRANS ("true") })
+            if (t == mot)
+                return 1.0f;
+        for (const auto& mot : { TRANS ("off"), TRANS ("no"), TRANS ("false") })
+            if (t == mot)
+                return 0.0f;
+        if (commenceParUnNombre (t))
+            return t.getIntValue() != 0 ? 1.0f : 0.0f;
+        return getValue();
+    }
+
+private:
     const float defautNormalise;
     std::atomic<float> valeur;
     const juce::NormalisableRange<float> plage;
 };
 
 // A choice whose conversions read a value that is not a number as the default
-// choice rather than the first.
+// choice rather than the first, and that keeps its current choice for typed
+// text that names none.
 class ParametreChoix : public juce::AudioParameterChoice
 {
 public:
@@ -157,6 +179,12 @@ public:
     }
 
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return plage; }
+
+    float getValueForText (const juce::String& texte) const override
+    {
+        const int i = choices.indexOf (texte.trim());
+        return i >= 0 ? convertTo0to1 ((float) i) : convertTo0to1 ((float) getIndex());
+    }
 
 private:
     const juce::NormalisableRange<float> plage;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 // Three feedback delay lines behind the kick, ducked by the kick's envelope.
@@ -41,8 +42,6 @@ struct Rumble
         const size_t longueur = (size_t) (4 + (int64_t) (0.6 * t));
         for (auto& l : lignes)
             l.assign (longueur, 0.0f);
-        cellules.effacer();
-        entreeEnSilence = 0;
         vider();
     }
 
@@ -109,55 +108,54 @@ struct Rumble
         for (int fait = 0; fait < n;)
         {
             const int c = longueurMorceau (n - fait);
-            const bool entreeNulle = toutNul (x + fait, c);
-            if (entreeNulle && estVide())
+            if (estVide() && toutNul (x + fait, c))
                 avancerEnSilence (enveloppeKick + fait, mouille + fait, c);
             else
                 traiterMorceau (x + fait, enveloppeKick + fait, mouille + fait, c);
-            if (cellules.avancer (c, entreeNulle))
-                eteindre();
             fait += c;
         }
     }
 
-    // Silence in then takes the silent path and leaves every state as it is.
-    bool auRepos() const noexcept
+    // The lines and filters hold nothing but zeros.
+    bool estVide() const noexcept
     {
+        if (ecrituresNulles < (int64_t) lignes[0].size())
+            return false;
         for (int j = 0; j < nombreLignes; ++j)
-            if ((retards[j] - retardsCibles[j]) * lissageRetard + retardsCibles[j] != retards[j])
+            if (! etatsPasseBas[j].nul() || ! etatsPasseHaut[j].nul())
                 return false;
-        return estVide() && suiviKick == 0.0f;
+        return true;
+    }
+
+    // The longest time, in samples, for which a value written now stays in
+    // the lines before it is read.
+    float retardMaximal() const noexcept
+    {
+        float d = 0.0f;
+        for (int j = 0; j < nombreLignes; ++j)
+            d = std::max ({ d, retards[j], retardsCibles[j] });
+        return d + 1.0f;
+    }
+
+    // The largest gain from the input to the output: the input itself, and
+    // each line's loop at most 1 / (1 - feedback), averaged, at the level.
+    float gainMaximal() const noexcept { return 1.0f + niveau / std::max (1.0f - reinjection, 0.05f); }
+
+    // How much louder the output may grow as the ducking lets go, for the
+    // same lines: 1 / (1 - duck x follower), infinite while it holds the
+    // output at 0.
+    float croissanceMaximale() const noexcept
+    {
+        const float ouvert = 1.0f - duck * std::min (suiviKick, 1.0f);
+        return ouvert > 0.0f ? 1.0f / ouvert : std::numeric_limits<float>::infinity();
     }
 
 private:
     static constexpr int morceau = 128;
 
-    // The level (-120 dB) where the loop's tail ends once its input is
-    // silent: the output is then some 130 dB under full scale.
-    static constexpr float seuilBoucle = 1.0e-6f;
-
-    // The stretches run within cells of one morceau.
-    Cellules<morceau> cellules;
-
-    // After a cell of silence: the filters of each line, when all four are
-    // below seuilExtinction (they would stop near 1e-37 and feed that back
-    // for good).
-    void eteindre() noexcept
-    {
-        for (int j = 0; j < nombreLignes; ++j)
-            if (etatsPasseBas[j].eteint() && etatsPasseHaut[j].eteint())
-            {
-                etatsPasseBas[j].effacer();
-                etatsPasseHaut[j].effacer();
-            }
-    }
-
     // Writes of zero in a row on every line; a full line's worth means that
     // the lines hold nothing but zeros.
     int64_t ecrituresNulles = 0;
-
-    // Input samples of 0 in a row.
-    int64_t entreeEnSilence = 0;
 
     // Positions written since the lines were emptied: from 0 up, since the
     // write position restarts at 0. Below a full line, the others read as 0.
@@ -167,21 +165,10 @@ private:
     // of them writes, so the stretch is shorter than the shortest delay.
     int longueurMorceau (int reste) const noexcept
     {
-        int c = cellules.longueur (reste);
+        int c = std::min (reste, morceau);
         for (int j = 0; j < nombreLignes; ++j)
             c = std::min (c, (int) std::min (retards[j], retardsCibles[j]) - 1);
         return std::max (c, 1);
-    }
-
-    bool estVide() const noexcept
-    {
-        if (ecrituresNulles < (int64_t) lignes[0].size())
-            return false;
-        for (int j = 0; j < nombreLignes; ++j)
-            if (etatsPasseBas[j].s1 != 0.0f || etatsPasseBas[j].s2 != 0.0f
-                || etatsPasseHaut[j].s1 != 0.0f || etatsPasseHaut[j].s2 != 0.0f)
-                return false;
-        return true;
     }
 
     // The output for the lines' sum s, the kick's follower moving on by one
@@ -231,7 +218,6 @@ private:
         }
         ecriture = (int32_t) ((ecriture + c) % longueur);
         ecrituresNulles += c;
-        entreeEnSilence += c;
         valides += c;
     }
 
@@ -358,19 +344,12 @@ private:
         float* l2 = lignes[2].data();
         Quatrei nonNuls {};
         int32_t p = ecriture;
-        int64_t silence = entreeEnSilence;
         for (int i = 0; i < c; ++i)
         {
             Quatre v;
             std::memcpy (&v, t + 4 * i, sizeof (v));
-            // tanh(0) is 0: silence stays exactly silent. Once the input has
-            // been silent for a morceau, a value below seuilBoucle is written
-            // as 0, so that the dying loop empties instead of circulating
-            // values near 1e-37 for good.
-            silence = x[i] == 0.0f ? silence + 1 : 0;
-            const Quatre w = v / d4;
-            const Quatrei garder = silence >= morceau ? (w < -seuilBoucle) | (w > seuilBoucle) : Quatrei {} - 1;
-            v = (Quatre) ((Quatrei) w & (sortiesH[i] != 0.0f) & garder);
+            // tanh(0) is 0: silence stays exactly silent
+            v = (Quatre) ((Quatrei) (v / d4) & (sortiesH[i] != 0.0f));
             nonNuls |= (v != 0.0f);
             l0[p] = v[0];
             l1[p] = v[1];
@@ -382,6 +361,5 @@ private:
 
         ecriture = position;
         ecrituresNulles = nul ? ecrituresNulles + c : 0;
-        entreeEnSilence = silence;
     }
 };

@@ -60,6 +60,10 @@ namespace
 
 VumetreVertical::VumetreVertical (OvrantAudioProcessor& p) : processeur (p)
 {
+    // What played while no meter took it (the window closed) is old news.
+    processeur.creteDepuisLecture.exchange (0.0f);
+    processeur.reductionDepuisLecture.exchange (0.0f);
+
     addAndMakeVisible (trace);
     startTimer (33);
 }

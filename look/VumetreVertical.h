@@ -9,7 +9,7 @@ class OvrantAudioProcessor;
 // The output meter: the output peak with a peak-hold mark, the limiter's gain
 // reduction, a 0 to -48 dB scale between the two bars and the held peak as
 // text. Every 33 ms it takes the peak and the deepest reduction since its
-// previous tick from the processor.
+// previous tick (the first: since it was made) from the processor.
 class VumetreVertical : public juce::Component, public juce::Timer
 {
 public:

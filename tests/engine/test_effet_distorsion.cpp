@@ -89,6 +89,19 @@ double repliementDb (const std::vector<float>& x, size_t k0)
 }
 } // namespace
 
+TEST_F (Distortion, LeSilenceResteSilencieux)
+{
+    // Every curve is exactly 0 at 0, so silence through the distortion stays
+    // silent at any drive and output, and a tail through it can end at 0.
+    for (int c = 0; c < nombreCourbes; ++c)
+    {
+        d->preparer (taux);
+        const auto y = passer ({ (float) c, 36.0f, -1.0f, 20000.0f, 1.0f, 6.0f }, std::vector<float> (2000, 0.0f));
+        EXPECT_EQ (crete (y), 0.0f) << "curve " << c;
+        EXPECT_EQ (d->tables[c].valeur (0.0f), 0.0f) << "curve " << c;
+    }
+}
+
 TEST_F (Distortion, CourbesAntiRepliees)
 {
     // A 7.2 kHz sine driven hard into each curve: the integral form folds far

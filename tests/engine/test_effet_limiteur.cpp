@@ -40,12 +40,14 @@ TEST (Limiteur, PicIsole)
 {
     // A ceiling of 0 dB and one sample of 2 among silence: the gain falls along
     // a straight line over L + 1 samples, reaching 0.5 exactly as the sample
-    // comes out at exactly 1.0, then rises with the release.
-    for (double taux : { 48000.0, 96000.0 })
+    // comes out at exactly 1.0, then rises with the release, to exactly 1 (the
+    // release's own step stops short of it, where it no longer moves the
+    // gain), the longest release at 192 kHz included.
+    for (auto [taux, relache] : { std::pair { 48000.0, 60.0f }, { 96000.0, 60.0f }, { 192000.0, 500.0f } })
     {
         Limiteur l;
         l.preparer (taux);
-        l.regler (true, 0.0f, 0.0f, 60.0f);
+        l.regler (true, 0.0f, 0.0f, relache);
         const int L = l.longueur, pic = 200;
         for (int i = 0; i < pic; ++i)
             ASSERT_EQ (l.traiter (0.0f), 0.0f);
@@ -57,15 +59,18 @@ TEST (Limiteur, PicIsole)
         }
         EXPECT_EQ (l.gain, 0.5f);
         float precedent = l.gain;
-        for (int i = 0; i < (int) (taux * 0.6); ++i)
+        int unite = -1;
+        for (int i = 0; i < (int) (taux * relache * 0.001 * 20.0) && unite < 0; ++i)
         {
             l.traiter (0.0f);
             ASSERT_GE (l.gain, precedent);
             precedent = l.gain;
+            if (l.gain == 1.0f)
+                unite = i;
         }
-        // The release in float settles within 2e-4 of 1 (where one step of it
-        // is below the float spacing).
-        EXPECT_GT (l.gain, 0.9998f);
+        EXPECT_GE (unite, 0) << "the gain stopped at " << l.gain;
+        EXPECT_LT ((double) unite, 17.0 * taux * relache * 0.001);
+        EXPECT_TRUE (l.auRepos());
     }
 }
 

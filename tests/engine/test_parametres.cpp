@@ -37,7 +37,25 @@ TEST (Parametres, TableComplete)
 
         switch (l.genre)
         {
-            case 'B': EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (r), nullptr); break;
+            case 'B':
+                EXPECT_TRUE (r->isBoolean());
+                EXPECT_TRUE (r->isDiscrete());
+                EXPECT_EQ (r->getNumSteps(), 2);
+                // A switch that offers the framework's own switch interface
+                // keeps it in step with the value the engine reads.
+                if (auto* b = dynamic_cast<juce::AudioParameterBool*> (r))
+                {
+                    for (bool v : { ! l.defaut, l.defaut != 0.0f })
+                    {
+                        *b = v;
+                        EXPECT_EQ (r->getValue(), v ? 1.0f : 0.0f);
+                        EXPECT_EQ (b->get(), v);
+                    }
+                    r->setValueNotifyingHost (l.defaut != 0.0f ? 0.0f : 1.0f);
+                    EXPECT_EQ (b->get(), l.defaut == 0.0f);
+                    r->setValueNotifyingHost (r->getDefaultValue());
+                }
+                break;
             case 'C': EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (r), nullptr); break;
             default:
                 EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (r), nullptr);
@@ -152,7 +170,8 @@ TEST (Parametres, TexteSansNombreFiniGardeLaValeur)
     // default; a number in any ordinary spelling still converts.
     OvrantAudioProcessor p;
     const std::pair<const char*, float> courantes[] = { { "kickStart", 500.0f }, { "kickLevel", -20.0f },
-                                                         { "clicTone", 2000.0f }, { "kickCurve", 0.2f } };
+                                                         { "clicTone", 2000.0f }, { "kickCurve", 0.2f },
+                                                         { "subOn", 1.0f }, { "distPos", 2.0f }, { "distType", 2.0f } };
     for (const auto& [id, v] : courantes)
         parametre (p, id).setValueNotifyingHost (parametre (p, id).convertTo0to1 (v));
 
@@ -167,6 +186,14 @@ TEST (Parametres, TexteSansNombreFiniGardeLaValeur)
         { "kickLevel", "-3", -3.0f },     { "kickLevel", "+2 dB", 2.0f },   { "kickLevel", " -12 dB ", -12.0f },
         { "kickLevel", "12 dB", 6.0f },   { "clicTone", "4 kHz", 4000.0f }, { "kickStart", "1e3", 1000.0f },
         { "kickCurve", ".5", 0.5f },      { "kickCurve", "-.5", 0.0f },     { "kickStart", "12abc", 40.0f },
+        // Switches and choices: their own words and texts convert, a switch
+        // takes a number, anything else keeps the current value.
+        { "limOn", "abc", 1.0f },         { "limOn", "", 1.0f },            { "limOn", "nan", 1.0f },
+        { "subOn", "abc", 1.0f },         { "subOn", " off ", 0.0f },       { "subOn", "No", 0.0f },
+        { "subOn", "0", 0.0f },           { "limOn", "Off", 0.0f },         { "limOn", "true", 1.0f },
+        { "distPos", "abc", 2.0f },       { "distPos", "", 2.0f },          { "distPos", "nan", 2.0f },
+        { "distPos", "Pre-Rumble", 0.0f }, { "distPos", "Post-Rumble", 1.0f }, { "distType", "Fold", 4.0f },
+        { "distType", "fold x", 2.0f },
     };
     for (const auto& c : cas)
     {

@@ -141,4 +141,18 @@ TEST (HoteEffets, UnTexteSansNombreGardeLaValeur)
     }
     EXPECT_NEAR (p.table.at ("kickLevel").first->getValueForText ("-3 dB"),
                  std::pow (45.0f / 54.0f, std::log (0.5f) / std::log (36.0f / 54.0f)), 1e-4f);
+
+    // A switch that is on and a choice away from its first keep their values
+    // too; their own texts still convert.
+    auto* limOn = p.table.at ("limOn").first;
+    auto* distPos = p.table.at ("distPos").first;
+    distPos->setValueNotifyingHost (1.0f);
+    for (auto* texte : { "abc", "", "nan" })
+    {
+        EXPECT_FLOAT_EQ (limOn->getValueForText (texte), 1.0f) << "\"" << texte << "\"";
+        EXPECT_FLOAT_EQ (distPos->getValueForText (texte), 1.0f) << "\"" << texte << "\"";
+    }
+    EXPECT_FLOAT_EQ (limOn->getValueForText ("Off"), 0.0f);
+    EXPECT_FLOAT_EQ (distPos->getValueForText ("Pre-Rumble"), 0.0f);
+    EXPECT_FLOAT_EQ (distPos->getValueForText ("Post-Rumble"), 0.5f);
 }

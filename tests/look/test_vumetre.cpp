@@ -187,6 +187,38 @@ namespace
     }
 }
 
+// A meter made after a hit that none took (the window was closed) starts from
+// silence; what plays once it is made reaches its first tick.
+TEST (VumetreSurLeProcesseur, LePremierTicNeMontreQueCeQuiAJoueDepuis)
+{
+    OvrantAudioProcessor p;
+    outils::regler (p, "limDrive", 12.0f);
+    p.prepareToPlay (48000.0, 512);
+    outils::rendre (p, 48000, 512, { outils::note (0) });
+    ASSERT_GT (p.creteDepuisLecture.load(), 0.9f);
+    ASSERT_LT (p.reductionDepuisLecture.load(), -3.0f);
+
+    for (const bool joue : { false, true })
+    {
+        VumetreVertical vumetre (p);
+        vumetre.stopTimer();
+        if (joue)
+            outils::rendre (p, 4800, 512, { outils::note (0) });
+        vumetre.timerCallback();
+        if (joue)
+        {
+            EXPECT_GT (vumetre.crete, 0.9f);
+            EXPECT_LT (vumetre.reduction, -3.0f);
+        }
+        else
+        {
+            EXPECT_EQ (vumetre.crete, 0.0f);
+            EXPECT_EQ (vumetre.reduction, 0.0f);
+            EXPECT_EQ (vumetre.lecture(), "-inf");
+        }
+    }
+}
+
 // The bar and the readout reach the output's true peak, and the GR bar the
 // limiter's deepest reduction, at any rate and block size; after the peak the
 // bar falls at most 2.7 dB a tick. The kick as it comes, then with the
