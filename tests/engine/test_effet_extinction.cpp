@@ -168,7 +168,9 @@ TEST (Extinction, LaCoupeRestePlusBasQueLaTraineLibre)
 
             const size_t finCoupee = finDuSon (coupee), finLibre = finDuSon (libre, 1e-8f);
             if ((double) finLibre / taux < 7.0)
+            {
                 EXPECT_LE ((double) finCoupee / taux, (double) finLibre / taux + 1.0);
+            }
 
             size_t trou = 0;
             for (size_t i = 0, zeros = 0; i < finCoupee && trou == 0; ++i)
