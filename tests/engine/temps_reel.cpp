@@ -254,3 +254,49 @@ TEST (TempsReel, ProcessBlockNAlloueNiNeVerrouille)
         }
     }
 }
+
+TEST (TempsReel, LaFinDUneTraineNAlloueNiNeVerrouille)
+{
+    // The tail ends with every stage put back at rest, inside a block.
+    for (const double t : { 44100.0, 192000.0 })
+    {
+        SCOPED_TRACE (juce::String (t) + " Hz");
+        OvrantAudioProcessor p;
+        toutAllumer (p);
+        p.prepareToPlay (t, 64);
+
+        Compte total { 0, 0, 0 };
+        size_t zerosDeSuite = 0;
+        int rendus = 0;
+        float crete = 0.0f;
+        std::thread audio ([&] {
+            juce::AudioBuffer<float> tampon (2, 64);
+            juce::MidiBuffer midi;
+            midi.ensureSize (64);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+
+            for (int debut = 0; debut < (int) (t * 20.0) && zerosDeSuite < (size_t) t; debut += 64)
+            {
+                const auto c = surveiller ([&] { p.processBlock (tampon, midi); });
+                midi.clear();
+                total.allocations += c.allocations;
+                total.verrous += c.verrous;
+                total.entreesSorties += c.entreesSorties;
+
+                for (int i = 0; i < 64; ++i)
+                    zerosDeSuite = tampon.getSample (0, i) == 0.0f ? zerosDeSuite + 1 : 0;
+
+                crete = std::max (crete, tampon.getMagnitude (0, 0, 64));
+                rendus = debut + 64;
+            }
+        });
+        audio.join();
+
+        EXPECT_GT (crete, 0.5f) << "the note sounded";
+        EXPECT_GE (zerosDeSuite, (size_t) t) << "the tail never ended";
+        EXPECT_GT (rendus, (int) (t * 2.0)) << "a tail that lasts";
+        EXPECT_EQ (total.allocations, 0);
+        EXPECT_EQ (total.verrous, 0);
+        EXPECT_EQ (total.entreesSorties, 0);
+    }
+}
