@@ -110,8 +110,8 @@ juce::File fichierDeplacement (const juce::File& donnees);
 // 4. the old trees go: each file that has its identical copy, then the
 //    folders left empty; what stays is in restes;
 // 5. the record goes.
-// A move cut short anywhere is settled by reprendreDeplacement. The
-// operations stand for the file system (tests make them fail).
+// A move cut short anywhere is settled by reprendreDeplacement. Tests pass
+// operations of their own that fail where they choose.
 BilanDeplacement deplacerBanques (const juce::File& depuis, const juce::File& vers, const juce::File& donnees,
                                   const std::optional<juce::String>& reglage,
                                   const OperationsDossier& operations = OperationsDossier::systeme());
