@@ -20,12 +20,6 @@ namespace plateforme
 {
     namespace
     {
-        bool existeMemeCommeLien (const juce::File& f)
-        {
-            struct stat s;
-            return ::lstat (f.getFullPathName().toRawUTF8(), &s) == 0;
-        }
-
         bool toutEcrire (int fd, const char* octets, size_t taille)
         {
             while (taille > 0)
@@ -432,10 +426,23 @@ namespace plateforme
         if (errno != EINVAL && errno != ENOSYS)
             return false;
 
-        if (existeMemeCommeLien (cible))
+        if (existe (cible))
             return false;
 
         return std::rename (de, vers) == 0;
+    }
+
+    bool existe (const juce::File& f)
+    {
+        struct stat s;
+        return ::lstat (f.getFullPathName().toRawUTF8(), &s) == 0;
+    }
+
+    bool memeEntree (const juce::File& a, const juce::File& b)
+    {
+        struct stat sa, sb;
+        return ::lstat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::lstat (b.getFullPathName().toRawUTF8(), &sb) == 0
+               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
 
     bool estFichierOrdinaire (const juce::File& f)
@@ -455,7 +462,7 @@ namespace plateforme
         juce::StringArray reste;
         auto base = f;
 
-        while (! existeMemeCommeLien (base) && base.getParentDirectory() != base)
+        while (! existe (base) && base.getParentDirectory() != base)
         {
             reste.insert (0, base.getFileName());
             base = base.getParentDirectory();

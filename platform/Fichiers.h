@@ -13,6 +13,13 @@ namespace plateforme
     // (another file system, no permission).
     bool renommerSansEcraser (const juce::File& source, const juce::File& cible);
 
+    // True when something is at the path, a dangling link included.
+    bool existe (const juce::File& f);
+
+    // True when both paths name the same entry (the same inode), links not
+    // followed.
+    bool memeEntree (const juce::File& a, const juce::File& b);
+
     // True for a regular file itself, not a link, folder, pipe, socket or device.
     bool estFichierOrdinaire (const juce::File& f);
 

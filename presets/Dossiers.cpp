@@ -10,6 +10,8 @@
 
 namespace
 {
+    using plateforme::existe;
+
     // How long a move waits for another process that is moving the same user's
     // data; past it the move is not made (the one-time move runs again in the
     // next process).
@@ -18,12 +20,6 @@ namespace
     // At the first use of the data folder a move cut short is settled only
     // when no other process is moving now: a save holds the lock for far less.
     constexpr int attenteRepriseMs = 2000;
-
-    bool existe (const juce::File& f)
-    {
-        struct stat s;
-        return ::lstat (f.getFullPathName().toRawUTF8(), &s) == 0;
-    }
 
     bool estDossierReel (const juce::File& f)
     {
@@ -194,13 +190,6 @@ namespace
         return entier;
     }
 
-    bool memeFichier (const juce::File& a, const juce::File& b)
-    {
-        struct stat sa, sb;
-        return ::lstat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::lstat (b.getFullPathName().toRawUTF8(), &sb) == 0
-               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    }
-
     void ajouterReste (BilanDeplacement& bilan, const juce::File& dossier, int nombre)
     {
         for (auto& [d, n] : bilan.restes)
@@ -227,7 +216,7 @@ namespace
         };
 
         // The same file seen through a link is in the bank: never removed.
-        if (memeFichier (ancien, nouveau))
+        if (plateforme::memeEntree (ancien, nouveau))
             return;
 
         if (estDossierReel (ancien))
@@ -534,20 +523,20 @@ BilanDeplacement deplacerBanques (const juce::File& depuis, const juce::File& ve
     juce::Array<juce::File> crees, creesDonnees;
     int erreur = 0;
 
+    // Before anything moved: the folders made for the target go.
+    const auto abandonner = [&] (const plateforme::EchecFichier& cause) {
+        retirerCrees (crees);
+        return refuser (cause);
+    };
+
     // A root that is not a folder would be stored, then ignored at the next read.
     if ((reglage || ! aDeplacer.isEmpty()) && ! plateforme::creerDossiers (vers, crees, echec))
-    {
-        retirerCrees (crees);
-        return refuser (echec);
-    }
+        return abandonner (echec);
 
     if (aDeplacer.isEmpty())
     {
         if (reglage && ! ecrireReglageDans (reglages, "bankFolder", *reglage, &erreur))
-        {
-            retirerCrees (crees);
-            return refuser ({ erreur, reglages });
-        }
+            return abandonner ({ erreur, reglages });
 
         return bilan;
     }
@@ -555,25 +544,16 @@ BilanDeplacement deplacerBanques (const juce::File& depuis, const juce::File& ve
     // A stale setting that already names the target would read as switched.
     if (reglage && reglageLu (donnees) == reglage
          && ! ecrireReglageDans (reglages, "bankFolder", texteDossierBanques (depuis, donnees), &erreur))
-    {
-        retirerCrees (crees);
-        return refuser ({ erreur, reglages });
-    }
+        return abandonner ({ erreur, reglages });
 
     if (! plateforme::creerDossiers (donnees, creesDonnees, echec))
-    {
-        retirerCrees (crees);
-        return refuser (echec);
-    }
+        return abandonner (echec);
 
     const auto fichier = fichierDeplacement (donnees);
     Releve releve { depuis, vers, reglage, false, {} };
 
     if (! ecrireReleve (fichier, releve, echec))
-    {
-        retirerCrees (crees);
-        return refuser (echec);
-    }
+        return abandonner (echec);
 
     int etape = 0;
     const std::function<void()> avancer = [&etape] {
@@ -591,8 +571,7 @@ BilanDeplacement deplacerBanques (const juce::File& depuis, const juce::File& ve
         if (defaire (releve, pasRevenus))
             supprimerReleve (fichier);
 
-        retirerCrees (crees);
-        refuser (cause);
+        abandonner (cause);
         bilan.deplaces = pasRevenus;
         return bilan;
     };

@@ -14,14 +14,11 @@
 
 namespace
 {
+    using plateforme::existe;
+
     juce::String entreGuillemets (const juce::String& texte)
     {
         return "\"" + texte + "\"";
-    }
-
-    bool existe (const juce::File& f)
-    {
-        return f.exists() || f.isSymbolicLink();
     }
 
     juce::String parceQue (int erreur)
@@ -33,10 +30,7 @@ namespace
     // disk that ignores letter case: both name the same entry.
     bool memeEntree (const juce::File& autre, const juce::File& source)
     {
-        struct stat sa, sb;
-        return autre.getFileName().equalsIgnoreCase (source.getFileName())
-               && ::lstat (autre.getFullPathName().toRawUTF8(), &sa) == 0 && ::lstat (source.getFullPathName().toRawUTF8(), &sb) == 0
-               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+        return autre.getFileName().equalsIgnoreCase (source.getFileName()) && plateforme::memeEntree (autre, source);
     }
 
     // Taken for a rename of source: something of that name, or a sibling whose
