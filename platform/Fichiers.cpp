@@ -115,14 +115,13 @@ namespace plateforme
         if (existe && ::access (cible.getFullPathName().toRawUTF8(), W_OK) != 0)
             return echec (errno);
 
-        // A short name, so that any name the file system takes can be saved.
         const auto dossier = cible.getParentDirectory();
         juce::File temporaire;
         int fd = -1;
 
         for (int essai = 0; fd < 0 && essai < 8; ++essai)
         {
-            temporaire = dossier.getChildFile ("." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+            temporaire = nomTemporaireDans (dossier);
             fd = ::open (temporaire.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
             if (fd < 0 && errno != EEXIST)
@@ -430,6 +429,18 @@ namespace plateforme
             return false;
 
         return std::rename (de, vers) == 0;
+    }
+
+    juce::File nomTemporaireDans (const juce::File& dossier)
+    {
+        return dossier.getChildFile ("." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+    }
+
+    bool estNomTemporaire (const juce::String& nom)
+    {
+        const auto chiffres = nom.substring (1, nom.length() - 4);
+        return nom.startsWithChar ('.') && nom.endsWith (".tmp") && chiffres.isNotEmpty() && chiffres.length() <= 16
+               && chiffres.containsOnly ("0123456789abcdef");
     }
 
     bool existe (const juce::File& f)

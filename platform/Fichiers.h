@@ -75,6 +75,12 @@ namespace plateforme
     // read to its end.
     bool listerDossier (const juce::File& dossier, juce::StringArray& noms, EchecFichier& echec);
 
+    // A short hidden name in dossier for a file on its way to its place,
+    // ".<hex>.tmp" (any name the file system takes can then be saved), and
+    // the test that a name is one of those.
+    juce::File nomTemporaireDans (const juce::File& dossier);
+    bool estNomTemporaire (const juce::String& nom);
+
     // A folder in which only the user running the process can write: the
     // ".cache" of the home folder that the system records for the user (made
     // when missing), else that home folder itself, so the same for every

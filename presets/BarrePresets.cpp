@@ -37,15 +37,6 @@ namespace
         return reels;
     }
 
-    // The hidden ".<hex>.tmp" beside a preset that a save writes before it
-    // renames it into place.
-    bool estTemporaire (const juce::String& nom)
-    {
-        const auto chiffres = nom.substring (1, nom.length() - 4);
-        return nom.startsWithChar ('.') && nom.endsWith (".tmp") && chiffres.isNotEmpty() && chiffres.length() <= 16
-               && chiffres.containsOnly ("0123456789abcdef");
-    }
-
     // One folder's presets, then each sub-folder's in turn. A folder reached a
     // second time through a link is not listed again, so link cycles end, and
     // a link to a folder of the bank is passed over: that folder shows under
@@ -70,7 +61,7 @@ namespace
                 const auto ancien = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
 
                 for (const auto& f : propres)
-                    if (estTemporaire (f.getFileName()) && plateforme::estFichierOrdinaire (f)
+                    if (plateforme::estNomTemporaire (f.getFileName()) && plateforme::estFichierOrdinaire (f)
                          && f.getLastModificationTime() < ancien)
                         f.deleteFile();
             }
@@ -149,11 +140,6 @@ namespace
     {
         return "\"" + texte + "\"";
     }
-}
-
-juce::String raccourcirAuMilieu (const juce::String& nom, const juce::Font& police, float largeur)
-{
-    return metal::raccourcirAuMilieu (nom, police, largeur, 4);
 }
 
 DialoguesBarre& dialoguesBarre()
@@ -457,8 +443,8 @@ void BarrePresets::montrerNom()
     if (largeur > 0.0f && police.getStringWidthFloat (texte) >= largeur)
     {
         const juce::String marque (texte.endsWith (" *") ? " *" : "");
-        texte = raccourcirAuMilieu (texte.dropLastCharacters (marque.length()), police,
-                                    largeur - police.getStringWidthFloat (marque) - 1.0f) + marque;
+        texte = metal::raccourcirAuMilieu (texte.dropLastCharacters (marque.length()), police,
+                                           largeur - police.getStringWidthFloat (marque) - 1.0f, 4) + marque;
     }
 
     if (boutonNom.getButtonText() != texte)

@@ -37,10 +37,6 @@ struct DialoguesBarre
 
 DialoguesBarre& dialoguesBarre();
 
-// The name kept to its start and its end around "...", as long as fits in
-// that width (four characters at least).
-juce::String raccourcirAuMilieu (const juce::String& nom, const juce::Font& police, float largeur);
-
 // The strip that browses the presets of one bank: "<", the current preset's
 // name (with " *" while the sound differs from it; a click opens the bank's
 // menu) and ">". The current preset lives on the root of the processor's state

@@ -1,6 +1,7 @@
 // The preset bar's menu and the file actions behind it.
 #include "presets/BarrePresets.h"
 
+#include "look/Polices.h"
 #include "look/Theme.h"
 #include "platform/Bureau.h"
 #include "platform/Erreurs.h"
@@ -68,7 +69,7 @@ namespace
             return false;
         }
 
-        const auto passage = source.getSiblingFile ("." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+        const auto passage = plateforme::nomTemporaireDans (source.getParentDirectory());
 
         if (! plateforme::renommerSansEcraser (source, passage))
         {
@@ -107,7 +108,6 @@ namespace
     }
 
     const juce::String racine ("(root)");
-
 
     // Return on the folder list presses OK, as it does in the name field: the
     // list opens with a click, and the arrow keys step through it.
@@ -149,7 +149,6 @@ namespace
         return { ecran, fenetre };
     }
 }
-
 
 void BarrePresets::ouvrirMenu()
 {
@@ -582,7 +581,7 @@ void BarrePresets::ouvrirMessage (const juce::String& titre, const juce::String&
     const auto place = placeDesBoites (*this);
 
     // Room for the icon and the margins beside the name.
-    auto montre = raccourcirAuMilieu (nom, police, (float) (place.fenetre.getWidth() - 160));
+    auto montre = metal::raccourcirAuMilieu (nom, police, (float) (place.fenetre.getWidth() - 160), 4);
 
     for (int essai = 0;; ++essai)
     {
@@ -603,7 +602,7 @@ void BarrePresets::ouvrirMessage (const juce::String& titre, const juce::String&
             return;
         }
 
-        montre = raccourcirAuMilieu (nom, police, police.getStringWidthFloat (montre) - (float) trop - 1.0f);
+        montre = metal::raccourcirAuMilieu (nom, police, police.getStringWidthFloat (montre) - (float) trop - 1.0f, 4);
     }
 }
 
