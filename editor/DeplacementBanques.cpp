@@ -1,5 +1,6 @@
 #include "editor/DeplacementBanques.h"
 
+#include "editor/Boites.h"
 #include "editor/OvrantPanneau.h"
 #include "platform/Erreurs.h"
 #include "platform/Fichiers.h"
@@ -52,13 +53,6 @@ namespace
         return plateforme::texteErreur (echec.erreur);
     }
 
-    void montrer (const juce::MessageBoxOptions& options, std::function<void (int)> resultat)
-    {
-        if (auto& montreur = montreurBoiteBanques())
-            montreur (options, std::move (resultat));
-        else
-            juce::AlertWindow::showAsync (options, std::move (resultat));
-    }
 }
 
 ProjetBanques preparerDeplacementBanques (const juce::File& ancien, const juce::File& cible)
@@ -169,15 +163,9 @@ FinDeplacement deplacerVersRacine (const juce::File& ancien, const juce::File& c
     return { true, bilan.restes.empty() ? juce::String() : texteRestesBanques (ancien, cible, bilan) };
 }
 
-MontreurBoite& montreurBoiteBanques()
-{
-    static MontreurBoite montreur;
-    return montreur;
-}
-
 void avertirDossierBanques (const juce::String& message)
 {
-    montrer (juce::MessageBoxOptions()
+    montrerBoite (juce::MessageBoxOptions()
                  .withIconType (juce::MessageBoxIconType::WarningIcon)
                  .withTitle (titreBoite)
                  .withMessage (message)
@@ -202,7 +190,7 @@ void changerDossierBanques (const juce::File& cible, juce::Component& proprietai
 
     juce::Component::SafePointer<juce::Component> vivant (&proprietaire);
 
-    montrer (juce::MessageBoxOptions()
+    montrerBoite (juce::MessageBoxOptions()
                  .withIconType (juce::MessageBoxIconType::QuestionIcon)
                  .withTitle (titreBoite)
                  .withMessage (projet.texte)

@@ -47,12 +47,6 @@ struct FinDeplacement
 // stores the new root in the same move. On failure the root stays ancien.
 FinDeplacement deplacerVersRacine (const juce::File& ancien, const juce::File& cible);
 
-// Shows an alert and hands its result (1 for "Move", 0 otherwise) to the
-// callback. Empty means the framework's asynchronous alert; tests put their own
-// function here.
-using MontreurBoite = std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)>;
-MontreurBoite& montreurBoiteBanques();
-
 // The warning box: warning icon, one "OK" button, no callback.
 void avertirDossierBanques (const juce::String& message);
 

@@ -1,5 +1,6 @@
 #include "editor/OvrantAudioProcessorEditor.h"
 
+#include "editor/Boites.h"
 #include "engine/OvrantAudioProcessor.h"
 #include "platform/Erreurs.h"
 #include "presets/Reglages.h"
@@ -51,12 +52,6 @@ void OvrantAudioProcessorEditor::timerCallback()
         echelleEcrite = texte;
 }
 
-OvrantAudioProcessorEditor::MontreurAlerte& OvrantAudioProcessorEditor::montreurAlerteReglages()
-{
-    static MontreurAlerte montreur;
-    return montreur;
-}
-
 juce::String OvrantAudioProcessorEditor::texteEchecReglages (int erreur)
 {
     // The data lock, held by another process for longer than a write waits.
@@ -95,16 +90,11 @@ void OvrantAudioProcessorEditor::SignalementReglages::reglageEcrit (const juce::
         return;
 
     signale = true;
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType (juce::MessageBoxIconType::WarningIcon)
-                             .withTitle ("Settings")
-                             .withMessage (texteEchecReglages (erreur))
-                             .withButton ("OK");
-
-    if (auto& montreur = montreurAlerteReglages())
-        montreur (options);
-    else
-        juce::AlertWindow::showAsync (options, nullptr);
+    montrerBoite (juce::MessageBoxOptions()
+                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                      .withTitle ("Settings")
+                      .withMessage (texteEchecReglages (erreur))
+                      .withButton ("OK"));
 }
 
 float OvrantAudioProcessorEditor::echelleDepuis (const juce::String& texte)

@@ -41,11 +41,6 @@ public:
     // The warning that the settings could not be written, with the cause.
     static juce::String texteEchecReglages (int erreur);
 
-    // Shows an alert; empty means the framework's asynchronous alert. Tests
-    // put their own function here.
-    using MontreurAlerte = std::function<void (const juce::MessageBoxOptions&)>;
-    static MontreurAlerte& montreurAlerteReglages();
-
     // Says once, with the cause, that a setting could not be written, until a
     // write succeeds again. Made before the panel, whose opening writes.
     struct SignalementReglages : EcouteurReglages

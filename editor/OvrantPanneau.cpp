@@ -1,6 +1,7 @@
 #include "editor/OvrantPanneau.h"
 
 #include "editor/ChoixTheme.h"
+#include "editor/Boites.h"
 #include "editor/MenuPrincipal.h"
 #include "engine/OvrantAudioProcessor.h"
 #include "look/LookAndFeel.h"
@@ -261,17 +262,12 @@ bool OvrantPanneau::chargerFichierEchantillon (const juce::File& fichier)
 
     if (! charge)
     {
-        const auto options = juce::MessageBoxOptions()
-                                 .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                 .withTitle ("Load Sample")
-                                 .withMessage (texteEchecEchantillon (fichier, echec))
-                                 .withButton ("OK")
-                                 .withAssociatedComponent (this);
-
-        if (montrerBoite)
-            montrerBoite (options);
-        else
-            juce::AlertWindow::showAsync (options, nullptr);
+        montrerBoite (juce::MessageBoxOptions()
+                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                          .withTitle ("Load Sample")
+                          .withMessage (texteEchecEchantillon (fichier, echec))
+                          .withButton ("OK")
+                          .withAssociatedComponent (this));
     }
 
     return charge;

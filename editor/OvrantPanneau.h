@@ -107,10 +107,6 @@ public:
     // Where "Load..." opens: the loaded sample's folder, else the data folder.
     juce::File dossierEchantillons();
 
-    // Shows a failure's box; empty means the framework's asynchronous alert.
-    // Tests put their own function here.
-    std::function<void (const juce::MessageBoxOptions&)> montrerBoite;
-
     // The extensions of the sample files that the chooser offers and that a
     // drop on the editor may bring.
     static constexpr const char* extensionsEchantillon = "wav;aif;aiff;flac;ogg;mp3";

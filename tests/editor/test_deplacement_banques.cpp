@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/Boites.h"
 #include "editor/DeplacementBanques.h"
 #include "presets/Dossiers.h"
 #include "presets/Reglages.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         dossierDonnees().deleteRecursively();
-        montreurBoiteBanques() = [this] (const juce::MessageBoxOptions& o, std::function<void (int)> r)
+        montreurBoites() = [this] (const juce::MessageBoxOptions& o, std::function<void (int)> r)
         {
             boites.push_back ({ o, std::move (r) });
         };
@@ -35,7 +36,7 @@ protected:
 
     void TearDown() override
     {
-        montreurBoiteBanques() = nullptr;
+        montreurBoites() = nullptr;
         dossierDonnees().deleteRecursively();
     }
 

@@ -2,9 +2,10 @@
 
 #include "commun/DossierTemporaire.h"
 #include "commun/OutilsMoteur.h"
+#include "editor/Boites.h"
 #include "editor/MenuPrincipal.h"
-#include "look/Ecran.h"
 #include "editor/OvrantAudioProcessorEditor.h"
+#include "look/Ecran.h"
 
 #include <cerrno>
 
@@ -15,6 +16,7 @@ namespace
     struct Fenetre : AvecPanneau
     {
         Fenetre() { police.reset(); }
+        ~Fenetre() override { montreurBoites() = nullptr; }
 
         std::unique_ptr<OvrantAudioProcessorEditor> ouvrirEditeur()
         {
@@ -172,7 +174,7 @@ TEST_F (Fenetre, UnSeulFichierAudioDeposeDevientLEchantillon)
 
     // A file no reader takes changes nothing but says so.
     std::vector<juce::MessageBoxOptions> boites;
-    editeur->panneauPrincipal.montrerBoite = [&] (const juce::MessageBoxOptions& o) { boites.push_back (o); };
+    montreurBoites() = [&] (const juce::MessageBoxOptions& o, std::function<void (int)>) { boites.push_back (o); };
     const auto mauvais = dossier / "faux.wav";
     mauvais.replaceWithText ("not audio");
     const auto generation = processeur.generationEchantillon.load();
@@ -216,7 +218,7 @@ TEST_F (Fenetre, UnFichierQuiNeSeChargePasLeDitParLeDepotCommeParLeSelecteur)
     auto editeur = ouvrirEditeur();
     auto& panneau = editeur->panneauPrincipal;
     std::vector<juce::MessageBoxOptions> boites;
-    panneau.montrerBoite = [&] (const juce::MessageBoxOptions& o) { boites.push_back (o); };
+    montreurBoites() = [&] (const juce::MessageBoxOptions& o, std::function<void (int)>) { boites.push_back (o); };
 
     for (const bool parDepot : { true, false })
     {
@@ -340,7 +342,7 @@ TEST_F (Fenetre, LEchelleSEcritQuandUnRedimensionnementFinitSansAttendreLaFermet
 TEST_F (Fenetre, UnReglageQuiNePeutSEcrireLeDitUneFoisAvecSaCause)
 {
     std::vector<juce::MessageBoxOptions> alertes;
-    OvrantAudioProcessorEditor::montreurAlerteReglages() = [&] (const juce::MessageBoxOptions& o) { alertes.push_back (o); };
+    montreurBoites() = [&] (const juce::MessageBoxOptions& o, std::function<void (int)>) { alertes.push_back (o); };
 
     // A folder in the settings file's place: opening writes "tab" and fails.
     fichierReglages().deleteFile();
@@ -371,6 +373,6 @@ TEST_F (Fenetre, UnReglageQuiNePeutSEcrireLeDitUneFoisAvecSaCause)
     EXPECT_EQ (OvrantAudioProcessorEditor::texteEchecReglages (EBUSY).fromFirstOccurrenceOf ("because ", false, false),
                "another copy of Ovrant is moving the banks. The changes apply now but will not be there next time.");
 
-    OvrantAudioProcessorEditor::montreurAlerteReglages() = nullptr;
+    montreurBoites() = nullptr;
     fichierReglages().deleteRecursively();
 }

@@ -1,6 +1,7 @@
 // The periphery wired into the real panel: note mode on the pitch cells, the
 // "Theme" and "Menu" buttons and the relocation behind the menu.
 #include "Panneau.h"
+#include "editor/Boites.h"
 #include "editor/ChoixTheme.h"
 #include "editor/DeplacementBanques.h"
 #include "editor/MenuPrincipal.h"
@@ -186,7 +187,7 @@ struct MenuDuPanneauReel : AvecPanneau
     MenuDuPanneauReel()
     {
         dossierBanques().deleteRecursively();
-        montreurBoiteBanques() = [this] (const juce::MessageBoxOptions& o, std::function<void (int)> r)
+        montreurBoites() = [this] (const juce::MessageBoxOptions& o, std::function<void (int)> r)
         {
             boites.push_back (o);
             reponse = std::move (r);
@@ -199,7 +200,7 @@ struct MenuDuPanneauReel : AvecPanneau
 
     ~MenuDuPanneauReel() override
     {
-        montreurBoiteBanques() = nullptr;
+        montreurBoites() = nullptr;
         lanceurSelecteur() = nullptr;
         dossierDonnees().deleteRecursively();
     }

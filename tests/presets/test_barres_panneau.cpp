@@ -4,6 +4,7 @@
 
 #include "OutilsBarre.h"
 #include "outils.h"
+#include "editor/Boites.h"
 #include "editor/DeplacementBanques.h"
 #include "editor/OvrantPanneau.h"
 #include "look/LookAndFeel.h"
@@ -21,7 +22,7 @@ namespace
         Panneau()
         {
             fichierReglages().deleteFile();
-            montreurBoiteBanques() = [] (const juce::MessageBoxOptions&, std::function<void (int)> fin) {
+            montreurBoites() = [] (const juce::MessageBoxOptions&, std::function<void (int)> fin) {
                 if (fin)
                     fin (1);
             };
@@ -35,7 +36,7 @@ namespace
 
         ~Panneau() override
         {
-            montreurBoiteBanques() = nullptr;
+            montreurBoites() = nullptr;
             metal::montreurPopup() = nullptr;
             fichierReglages().deleteFile();
         }
