@@ -52,7 +52,6 @@ namespace
 
         return plateforme::texteErreur (echec.erreur);
     }
-
 }
 
 ProjetBanques preparerDeplacementBanques (const juce::File& ancien, const juce::File& cible)
@@ -166,11 +165,11 @@ FinDeplacement deplacerVersRacine (const juce::File& ancien, const juce::File& c
 void avertirDossierBanques (const juce::String& message)
 {
     montrerBoite (juce::MessageBoxOptions()
-                 .withIconType (juce::MessageBoxIconType::WarningIcon)
-                 .withTitle (titreBoite)
-                 .withMessage (message)
-                 .withButton ("OK"),
-             nullptr);
+                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                      .withTitle (titreBoite)
+                      .withMessage (message)
+                      .withButton ("OK"),
+                  nullptr);
 }
 
 void changerDossierBanques (const juce::File& cible, juce::Component& proprietaire,
@@ -191,24 +190,24 @@ void changerDossierBanques (const juce::File& cible, juce::Component& proprietai
     juce::Component::SafePointer<juce::Component> vivant (&proprietaire);
 
     montrerBoite (juce::MessageBoxOptions()
-                 .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                 .withTitle (titreBoite)
-                 .withMessage (projet.texte)
-                 .withButton ("Move")
-                 .withButton ("Cancel"),
-             [vivant, ancien, cible, repointer = std::move (repointer)] (int resultat)
-             {
-                 if (vivant == nullptr || resultat != 1)
-                     return;
+                      .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                      .withTitle (titreBoite)
+                      .withMessage (projet.texte)
+                      .withButton ("Move")
+                      .withButton ("Cancel"),
+                  [vivant, ancien, cible, repointer = std::move (repointer)] (int resultat)
+                  {
+                      if (vivant == nullptr || resultat != 1)
+                          return;
 
-                 const auto fin = deplacerVersRacine (ancien, cible);
+                      const auto fin = deplacerVersRacine (ancien, cible);
 
-                 if (fin.bascule && repointer)
-                     repointer (cible);
+                      if (fin.bascule && repointer)
+                          repointer (cible);
 
-                 if (fin.message.isNotEmpty())
-                     avertirDossierBanques (fin.message);
-             });
+                      if (fin.message.isNotEmpty())
+                          avertirDossierBanques (fin.message);
+                  });
 }
 
 void OvrantPanneau::changerDossierBanques (const juce::File& cible)
